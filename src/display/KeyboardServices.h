@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "display/Host.h"
+#include "display/ScreenServices.h"
+
+namespace crossnumber {
+
+inline constexpr std::uint8_t numLockBit = 32;
+inline constexpr std::uint8_t capsLockBit = 64;
+
+// Seconds since midnight with hundredths, to the nearest single-precision value.
+float secondsSinceMidnight(const TimeOfDay& time);
+
+// The keyboard, its lock byte and the time-of-day clock.
+class KeyboardServices {
+public:
+    KeyboardServices(Host& host, const ScreenServices& screen) : host_(host), screen_(screen) {}
+
+    // Never waits for a key: empty when none is waiting, one character for an ordinary key,
+    // code 0 and the scan code for an extended key. Shows any change of the screen first.
+    KeyText readKey();
+    [[nodiscard]] std::uint8_t readKeyboardFlags() const { return host_.keyboardFlags(); }
+    void writeKeyboardFlags(std::uint8_t flags) { host_.setKeyboardFlags(flags); }
+    // The time of day as a single-precision count of seconds since midnight.
+    float readClock() { return secondsSinceMidnight(host_.timeOfDay()); }
+
+private:
+    Host& host_;
+    const ScreenServices& screen_;
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,99 @@
+#include "display/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace crossnumber {
+
+void HeadlessHost::pressKey(KeyText key) { script_.emplace_back(std::move(key)); }
+
+void HeadlessHost::pressKeys(std::string_view keys) {
+    for (const char c : keys) pressKey(KeyText(1, c));
+}
+
+void HeadlessHost::pressExtendedKey(int scanCode) {
+    pressKey(KeyText{'\0', static_cast<char>(scanCode)});
+}
+
+void HeadlessHost::pause(Microseconds duration) { script_.emplace_back(Pause{duration}); }
+
+void HeadlessHost::changeKeyboardFlags(std::uint8_t flags) { script_.emplace_back(FlagsChange{flags}); }
+
+void HeadlessHost::setTimeOfDaySequence(std::vector<TimeOfDay> times) {
+    if (times.empty()) times.push_back(TimeOfDay{});
+    timesOfDay_ = std::move(times);
+    nextTimeOfDay_ = 0;
+}
+
+void HeadlessHost::advance(Microseconds duration) {
+    now_ += duration;
+    deliverDueEvents();
+}
+
+// Moves the script's due events into effect: keys into the buffer, lock changes onto the
+// lock byte, stopping at a pause that has not yet run out.
+void HeadlessHost::deliverDueEvents() {
+    constexpr std::size_t bufferSize = 64;
+    while (!script_.empty()) {
+        Event& event = script_.front();
+        if (const auto* pause = std::get_if<Pause>(&event)) {
+            if (!pausing_) {
+                pausing_ = true;
+                pauseEnds_ = now_ + pause->duration;
+            }
+            if (now_ < pauseEnds_) return;
+            pausing_ = false;
+        } else if (const auto* change = std::get_if<FlagsChange>(&event)) {
+            keyboardFlags_ = change->flags;
+        } else {
+            // A script never loses keys: they wait until the program has read enough.
+            if (buffer_.size() >= bufferSize) return;
+            buffer_.push_back(std::move(std::get<KeyText>(event)));
+        }
+        script_.pop_front();
+    }
+}
+
+void HeadlessHost::present(const DisplayMemory& display) {
+    if (display.revision != presentedRevision_) {
+        presentedRevision_ = display.revision;
+        ++presentCount_;
+    }
+}
+
+KeyText HeadlessHost::nextKey(Microseconds maxWait) {
+    ++keyReads_;
+    deliverDueEvents();
+    if (buffer_.empty() && pausing_) {
+        advance(std::min(maxWait, pauseEnds_ - now_));
+    }
+    if (!buffer_.empty()) {
+        KeyText key = std::move(buffer_.front());
+        buffer_.pop_front();
+        idlePolls_ = 0;
+        return key;
+    }
+    if (script_.empty()) {
+        if (idlePolls_ >= idlePollsBeforeStop_) throw HeadlessStop{};
+        ++idlePolls_;
+        now_ += maxWait;
+    }
+    return {};
+}
+
+void HeadlessHost::busyWait(long count) { advance(busyCountDuration * count); }
+
+TimeOfDay HeadlessHost::timeOfDay() {
+    ++clockReads_;
+    if (clockReads_ == stopAtClockRead_) throw HeadlessStop{};
+    const TimeOfDay time = timesOfDay_[nextTimeOfDay_];
+    if (nextTimeOfDay_ + 1 < timesOfDay_.size()) ++nextTimeOfDay_;
+    return time;
+}
+
+void HeadlessHost::holdFinalScreen(const DisplayMemory& display) {
+    present(display);
+    finalScreenHeld_ = true;
+}
+
+}  // namespace crossnumber

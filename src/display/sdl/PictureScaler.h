@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "display/FrameRenderer.h"
+
+namespace crossnumber {
+
+// Where the 4:3 picture sits in the window: the largest whole multiple of 640 x 480 that
+// fits, centred, the rest black. A window smaller than 640 x 480 shows the picture's middle.
+struct PictureLayout {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    int width = 640;
+    int height = 480;
+
+    friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
+};
+
+[[nodiscard]] PictureLayout layoutPicture(int targetWidth, int targetHeight);
+
+// 32-bit pixels with red in bits 16-23, green in 8-15 and blue in 0-7.
+struct PixelTarget {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int width = 0;
+    int height = 0;
+    std::uint32_t setBits = 0;  // or-ed into every pixel, e.g. an opaque alpha
+};
+
+// Draws the frame into the target by the layout, the letterbox around it black. A frame as
+// wide as 640 is scaled by whole pixels; a frame of fewer rows than the picture's 480 (text
+// mode's 400) is stretched to them by a whole-number pre-scale and a linear filter, which
+// keeps its rows even in height and its edges sharp.
+void drawPicture(const NativeFrame& frame, const PixelTarget& target);
+
+// The largest scale at which the window fits the desktop's usable area, 1 to 8.
+[[nodiscard]] int fittingScale(int usableWidth, int usableHeight);
+
+}  // namespace crossnumber

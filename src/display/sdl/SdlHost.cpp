@@ -1,0 +1,281 @@
+#include "display/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "display/DisplayMemory.h"
+#include "display/sdl/KeyTranslation.h"
+#include "display/sdl/PictureScaler.h"
+
+namespace crossnumber {
+
+namespace {
+
+constexpr const char* windowTitle = "GLIMMET Crossnumber";
+// At most about 60 presents a second.
+constexpr std::chrono::microseconds presentInterval{16'667};
+// The closing screen's text cursor is on, then off, for this long each.
+constexpr std::chrono::milliseconds cursorBlinkPhase{267};
+
+std::string sdlReason(const char* what) {
+    const char* reason = SDL_GetError();
+    return reason != nullptr && *reason != '\0' ? std::string(reason) : std::string(what);
+}
+
+// Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
+bool takesOurPixels(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
+           format.Bmask == 0x000000FFu;
+}
+
+}  // namespace
+
+SdlHost::VideoSession::VideoSession() {
+    // Our own scaling into the window's surface: no renderer, no GPU context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video device"));
+}
+
+SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
+
+SdlHost::SdlHost(const WindowOptions& options) {
+    int scale = options.scale;
+    if (scale == 0) {
+        SDL_Rect usable{};
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fittingScale(usable.w, usable.h) : minimumWindowScale;
+    }
+    windowedWidth_ = screenWidth * scale;
+    windowedHeight_ = screenHeight * scale;
+    window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
+                                   windowedHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) throw HostUnavailable(sdlReason("the window could not be created"));
+    SDL_SetWindowMinimumSize(window_.get(), screenWidth, screenHeight);
+    if (options.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_StartTextInput();
+    lockFlags_ = lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), 0);
+}
+
+SdlHost::~SdlHost() = default;
+
+// ------------------------------------------------------------------ presenting
+
+void SdlHost::render(const DisplayMemory& display, bool showCursor) {
+    // Only text mode draws the cursor; a blink changes nothing else.
+    showCursor = showCursor && display.cursorVisible && display.mode == DisplayMode::TextMode;
+    if (frameRevision_ == display.revision && frameShowsCursor_ == showCursor) return;
+    renderNativeFrame(display, showCursor, frame_);
+    frameRevision_ = display.revision;
+    frameShowsCursor_ = showCursor;
+    showPending_ = true;
+}
+
+void SdlHost::present(const DisplayMemory& display) {
+    render(display, false);
+    presentIfDue();
+}
+
+bool SdlHost::windowHidden() const {
+    return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+std::optional<SdlHost::Clock::duration> SdlHost::timeUntilPresentDue() const {
+    if (!showPending_ || windowHidden()) return std::nullopt;
+    return std::max(Clock::duration::zero(), lastShown_ + presentInterval - Clock::now());
+}
+
+void SdlHost::presentIfDue() {
+    const auto due = timeUntilPresentDue();
+    if (due && *due == Clock::duration::zero()) drawWindow();
+}
+
+void SdlHost::drawWindow() {
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return;  // the window is being resized or closed; an expose will follow
+    if (takesOurPixels(*surface->format)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        drawPicture(frame_, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
+                             surface->format->Amask});
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888));
+            if (!staging_) return;
+            SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
+        }
+        drawPicture(frame_, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
+                             staging_->h, 0});
+        SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
+    }
+    SDL_UpdateWindowSurface(window_.get());
+    lastShown_ = Clock::now();
+    showPending_ = false;
+}
+
+void SdlHost::toggleFullscreen() {
+    SDL_Window* const window = window_.get();
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        // Window managers do not always give the old size back.
+        SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+    }
+    showPending_ = true;
+}
+
+// ------------------------------------------------------------------ events
+
+void SdlHost::pushKey(KeyText key) {
+    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& keysym = event.keysym;
+    const auto scancode = static_cast<std::size_t>(keysym.scancode);
+    const bool known = scancode < heldKeys_.size();
+    if (event.repeat != 0 && known && !heldKeys_.test(scancode)) {
+        // The key was let go when the window lost focus: it does not go on repeating.
+        textInputTaken_ = false;
+        return;
+    }
+    if (known) heldKeys_.set(scancode);
+    const KeyDownResult result =
+        translateKeyDown({keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0}, lockFlags_);
+    lockFlags_ = result.lockFlags;
+    textInputTaken_ = result.takesTextInput;
+    if (result.togglesFullscreen) {
+        toggleFullscreen();
+        return;
+    }
+    if (event.repeat == 0) ++keyPresses_;
+    if (!result.key.empty()) pushKey(result.key);
+}
+
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // The desktop's locks may have changed while another window had the keyboard.
+            lockFlags_ = lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), lockFlags_);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            heldKeys_.reset();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            showPending_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramEnd{0};
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key);
+            break;
+        case SDL_KEYUP:
+            if (static_cast<std::size_t>(event.key.keysym.scancode) < heldKeys_.size()) {
+                heldKeys_.reset(static_cast<std::size_t>(event.key.keysym.scancode));
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (textInputTaken_) {
+                for (KeyText& key : translateTextInput(event.text.text)) pushKey(std::move(key));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+template <typename Done>
+void SdlHost::waitUntil(Clock::time_point deadline, Done done) {
+    for (;;) {
+        presentIfDue();
+        if (done()) return;
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        Clock::duration wait = deadline - now;
+        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, *due);
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+        if (milliseconds >= 1) {
+            SDL_Event event;
+            // Blocks on the event queue; an arriving event ends the wait at once.
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) handleEvent(event);
+        } else if (wait > Clock::duration::zero()) {
+            std::this_thread::sleep_for(wait);
+        }
+        pumpEvents();
+    }
+}
+
+// ------------------------------------------------------------------ Host
+
+KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
+    pumpEvents();
+    if (keys_.empty()) waitUntil(Clock::now() + maxWait, [this] { return !keys_.empty(); });
+    else presentIfDue();
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void SdlHost::busyWait(long count) {
+    if (count <= 0) return;
+    pumpEvents();
+    waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
+}
+
+TimeOfDay SdlHost::timeOfDay() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto fraction = duration_cast<milliseconds>(now - system_clock::from_time_t(seconds)).count();
+    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(std::clamp<long long>(fraction / 10, 0, 99))};
+}
+
+void SdlHost::holdFinalScreen(const DisplayMemory& display) {
+    bool cursorOn = true;
+    auto nextBlink = Clock::now() + cursorBlinkPhase;
+    std::uint64_t pressesBefore = keyPresses_;
+    try {
+        // Only a key pressed while the closing screen shows ends it, not one typed ahead.
+        pumpEvents();
+        keys_.clear();
+        pressesBefore = keyPresses_;
+        for (;;) {
+            render(display, cursorOn);
+            waitUntil(nextBlink, [&] { return keyPresses_ != pressesBefore; });
+            if (keyPresses_ != pressesBefore) return;
+            cursorOn = !cursorOn;
+            nextBlink += cursorBlinkPhase;
+        }
+    } catch (const ProgramEnd&) {
+        // The window was closed: the program ends as after a key.
+    }
+}
+
+}  // namespace crossnumber

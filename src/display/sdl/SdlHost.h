@@ -1,0 +1,101 @@
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <SDL_events.h>
+#include <SDL_scancode.h>
+#include <SDL_surface.h>
+#include <SDL_video.h>
+
+#include "display/FrameRenderer.h"
+#include "display/Host.h"
+#include "display/sdl/WindowOptions.h"
+
+namespace crossnumber {
+
+// No window can be opened (no display, no video driver); what() names SDL's reason.
+struct HostUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The program in a desktop window. It draws the display memory into the window's own surface,
+// scaled by whole pixels and letterboxed, and turns the desktop's key events into the
+// program's key texts. It presents and handles window events only when the program calls it
+// from one of its waiting places, and waits by blocking on the event queue, never by spinning.
+class SdlHost final : public Host {
+public:
+    explicit SdlHost(const WindowOptions& options);
+    ~SdlHost() override;
+
+    void present(const DisplayMemory& display) override;
+    KeyText nextKey(std::chrono::microseconds maxWait) override;
+    void busyWait(long count) override;
+    [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
+    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
+    TimeOfDay timeOfDay() override;
+    void holdFinalScreen(const DisplayMemory& display) override;
+
+    // Keys beyond this many unread are dropped.
+    static constexpr std::size_t keyBufferSize = 64;
+    // The time one busy count lasts.
+    static constexpr std::chrono::microseconds busyCountDuration{60};
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // SDL's video subsystem, for the life of the host.
+    struct VideoSession {
+        VideoSession();
+        ~VideoSession();
+        VideoSession(const VideoSession&) = delete;
+        VideoSession& operator=(const VideoSession&) = delete;
+    };
+    struct WindowDeleter {
+        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    };
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    };
+
+    void handleEvent(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void pumpEvents();
+    // Handles events and due presents until the deadline or until `done` holds.
+    template <typename Done>
+    void waitUntil(Clock::time_point deadline, Done done);
+    void render(const DisplayMemory& display, bool showCursor);
+    void presentIfDue();
+    [[nodiscard]] std::optional<Clock::duration> timeUntilPresentDue() const;
+    [[nodiscard]] bool windowHidden() const;
+    void drawWindow();
+    void toggleFullscreen();
+    void pushKey(KeyText key);
+
+    VideoSession video_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // for window surfaces of another pixel format
+
+    NativeFrame frame_;
+    std::optional<std::uint64_t> frameRevision_;  // the memory revision in frame_
+    bool frameShowsCursor_ = false;
+    bool showPending_ = true;  // frame_ differs from the window, or the window needs a repaint
+    Clock::time_point lastShown_{};
+
+    std::deque<KeyText> keys_;
+    std::uint8_t lockFlags_ = 0;
+    bool textInputTaken_ = true;             // the last key pressed gives its character by text input
+    std::bitset<SDL_NUM_SCANCODES> heldKeys_;
+    std::uint64_t keyPresses_ = 0;           // every key pressed, also those that give no key text
+
+    int windowedWidth_ = 0;  // the window's size before it went fullscreen
+    int windowedHeight_ = 0;
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,119 @@
+#include "game/GameController.h"
+
+#include "display/Cp437.h"
+#include "screens/BoardScreen.h"
+#include "screens/HeaderBand.h"
+#include "screens/TitleScreen.h"
+
+namespace crossnumber {
+
+namespace {
+constexpr char extendedPrefix = '\0';
+constexpr char upScanCode = 72;
+constexpr char downScanCode = 80;
+constexpr char leftScanCode = 75;
+constexpr char rightScanCode = 77;
+
+bool isExtended(const KeyText& key, char scanCode) {
+    return key.size() == 2 && key[0] == extendedPrefix && key[1] == scanCode;
+}
+}  // namespace
+
+KeyText upperCased(KeyText key) {
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+GameController::GameController(ScreenServices& screen, KeyboardServices& keyboard)
+    : screen_(screen), keyboard_(keyboard), generator_(random_, [&keyboard] { return keyboard.readClock(); }) {}
+
+void GameController::run() {
+    showTitleScreen(screen_, keyboard_);
+    screen_.setFailurePolicy(FailurePolicy::SkipOnFailure);
+    drawHeaderBand(screen_);
+    while (true) {
+        runPass();
+        if (quitRequested_ != 0) quit();
+    }
+}
+
+void GameController::runPass() {
+    newPuzzleRequested_ = 0;
+    grid_ = PuzzleGrid{};
+    generator_.generate(grid_);
+    drawBoard(screen_, grid_);
+    takeKeyboardLocks();
+    cursor_.reset(screen_);
+    while (newPuzzleRequested_ == 0 && quitRequested_ == 0) {
+        screen_.setForeground(14);
+        key_ = upperCased(keyboard_.readKey());
+        dispatchKey(key_);
+    }
+}
+
+void GameController::dispatchKey(const KeyText& key) {
+    // Text comparison on unsigned codes: only the one-character texts "1" to "9" lie in range.
+    if (key >= "1" && key <= "9") {
+        screen_.setForeground(10);
+        screen_.writeText(key);
+        cursor_.placeTextCursor(screen_);
+    } else if (key == " ") {
+        screen_.setForeground(15);
+        screen_.writeText("░"_cp437);
+        cursor_.placeTextCursor(screen_);
+    } else if (key == "P") {
+        requestNewPuzzle();
+    } else if (key == "/" || key == "?") {
+        // The solution view comes later; the cursor and colour are put back as after it.
+        cursor_.placeTextCursor(screen_);
+        screen_.setForeground(14);
+    } else if (key == "Q") {
+        quitRequested_ = 1;
+        newPuzzleRequested_ = 0;
+    } else if (isExtended(key, rightScanCode) || isExtended(key, leftScanCode) || isExtended(key, upScanCode) ||
+               isExtended(key, downScanCode)) {
+        // Cursor moves come with the cursor's move table.
+    }
+}
+
+void GameController::requestNewPuzzle() {
+    newPuzzleRequested_ = 1;
+    for (int row = 1; row <= 5; ++row) grid_.rowTotals[static_cast<std::size_t>(row)] = 0;
+    screen_.clearViewport();
+    screen_.setTextPosition(7, 10);
+    screen_.writeTextLine(" Refreshing....");
+    screen_.setTextPosition(8, 10);
+    screen_.writeTextLine(" Please Wait....");
+}
+
+void GameController::takeKeyboardLocks() {
+    if ((keyboard_.readKeyboardFlags() & numLockBit) != 0) {
+        numLockFlag_ = 1;
+        keyboard_.writeKeyboardFlags(static_cast<std::uint8_t>(keyboard_.readKeyboardFlags() ^ numLockBit));
+    }
+    // CapsLock has no effect on play, since every key is upper-cased: it is recorded and its
+    // bit written back unchanged.
+    const std::uint8_t flags = keyboard_.readKeyboardFlags();
+    if ((flags & capsLockBit) != 0) {
+        capsLockFlag_ = 1;
+        keyboard_.writeKeyboardFlags(static_cast<std::uint8_t>(flags | capsLockBit));
+    }
+}
+
+void GameController::restoreKeyboardLocks() {
+    // Toggles rather than sets: NumLock switched on by the player during play goes off again.
+    if (numLockFlag_ != 0) {
+        keyboard_.writeKeyboardFlags(static_cast<std::uint8_t>(keyboard_.readKeyboardFlags() ^ numLockBit));
+    }
+}
+
+void GameController::quit() {
+    screen_.clearViewport();
+    // The closing screen comes later; for now the run ends on the cleared board.
+    restoreKeyboardLocks();
+    screen_.endProgram();
+}
+
+}  // namespace crossnumber

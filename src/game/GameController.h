@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "display/KeyboardServices.h"
+#include "display/ScreenServices.h"
+#include "game/BoardCursor.h"
+#include "puzzle/PuzzleGenerator.h"
+#include "puzzle/PuzzleGrid.h"
+#include "puzzle/RandomSource.h"
+
+namespace crossnumber {
+
+// Upper-cases every letter of a key text, the second character of an extended key included.
+KeyText upperCased(KeyText key);
+
+// The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
+class GameController {
+public:
+    GameController(ScreenServices& screen, KeyboardServices& keyboard);
+
+    // Never returns: the run ends inside the exit screen, which ends the program.
+    [[noreturn]] void run();
+
+    // Acts on one upper-cased key during play.
+    void dispatchKey(const KeyText& key);
+    // NumLock is switched off while a board is shown; CapsLock is recorded and left alone.
+    void takeKeyboardLocks();
+    void restoreKeyboardLocks();
+
+    [[nodiscard]] const PuzzleGrid& grid() const { return grid_; }
+    [[nodiscard]] const BoardCursor& cursor() const { return cursor_; }
+    [[nodiscard]] bool numLockFlag() const { return numLockFlag_ != 0; }
+    [[nodiscard]] bool capsLockFlag() const { return capsLockFlag_ != 0; }
+
+private:
+    void runPass();
+    void requestNewPuzzle();
+    [[noreturn]] void quit();
+
+    ScreenServices& screen_;
+    KeyboardServices& keyboard_;
+    RandomSource random_;
+    PuzzleGenerator generator_;
+    PuzzleGrid grid_;
+    BoardCursor cursor_;
+    std::int16_t newPuzzleRequested_ = 0;
+    std::int16_t quitRequested_ = 0;
+    int numLockFlag_ = 0;
+    int capsLockFlag_ = 0;
+    KeyText key_;
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,63 @@
+#include "puzzle/PuzzleGenerator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace crossnumber {
+
+namespace {
+
+int numericValue(const std::string& text) { return std::stoi(text); }
+
+bool isAccepted(const PuzzleGrid& grid, int cell, int number) {
+    // Every comparison is made and combined; the order has no effect.
+    bool accepted = number >= 1 && number <= 9;
+    for (const int other : compareSet(cell)) {
+        accepted = accepted && number != numericValue(grid.hiddenNumber(other));
+    }
+    return accepted;
+}
+
+}  // namespace
+
+int scaledDraw(float uniform) {
+    // u = s / 2^24 has at most 24 significant bits, so 12 u is exact in double precision.
+    return static_cast<int>(12.0 * static_cast<double>(uniform));
+}
+
+std::vector<int> compareSet(int cell) {
+    const int row = rowOfCell(cell);
+    const int column = columnOfCell(cell);
+    std::vector<int> cells;
+    for (int other = 1; other < cell; ++other) {
+        if (rowOfCell(other) == row || columnOfCell(other) == column) cells.push_back(other);
+    }
+    return cells;
+}
+
+PuzzleGenerator::PuzzleGenerator(RandomSource& random, std::function<ClockReading()> readClock)
+    : random_(random), readClock_(std::move(readClock)) {}
+
+int PuzzleGenerator::drawNumber() {
+    random_.reseedFromClock(readClock_());
+    return scaledDraw(random_.nextUniform());
+}
+
+void PuzzleGenerator::generate(PuzzleGrid& grid) {
+    for (int cell = 1; cell <= 25; ++cell) {
+        int number = drawNumber();
+        while (!isAccepted(grid, cell, number)) number = drawNumber();
+        grid.hiddenNumbers[static_cast<std::size_t>(cell)] = std::to_string(number);
+        auto& rowTotal = grid.rowTotals[static_cast<std::size_t>(rowOfCell(cell))];
+        rowTotal = static_cast<std::int16_t>(rowTotal + number);
+    }
+    for (int column = 1; column <= 5; ++column) {
+        int sum = 0;
+        for (int row = 1; row <= 5; ++row) sum += numericValue(grid.hiddenNumber(row, column));
+        grid.columnTotals[static_cast<std::size_t>(column)] = std::to_string(sum);
+    }
+}
+
+}  // namespace crossnumber

@@ -1,0 +1,23 @@
+#include "puzzle/RandomSource.h"
+
+#include <bit>
+
+namespace crossnumber {
+
+std::uint16_t RandomSource::clockHash(ClockReading t) {
+    const auto pattern = std::bit_cast<std::uint64_t>(static_cast<double>(t));
+    return static_cast<std::uint16_t>(((pattern >> 48) ^ (pattern >> 32)) & 0xFFFFU);
+}
+
+void RandomSource::reseedFromClock(ClockReading t) {
+    state_ = static_cast<std::uint32_t>(clockHash(t)) * 256U + state_ % 256U;
+}
+
+float RandomSource::nextUniform() {
+    // 64-bit product: state and multiplier are both below 2^24.
+    const std::uint64_t next = (static_cast<std::uint64_t>(state_) * multiplier + increment) % modulus;
+    state_ = static_cast<std::uint32_t>(next);
+    return static_cast<float>(state_) / static_cast<float>(modulus);
+}
+
+}  // namespace crossnumber

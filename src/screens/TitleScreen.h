@@ -1,0 +1,11 @@
+#pragma once
+
+#include "display/KeyboardServices.h"
+#include "display/ScreenServices.h"
+
+namespace crossnumber {
+
+// The first screen of the run. Returns after a key, leaving a black, cleared graphics screen.
+void showTitleScreen(ScreenServices& screen, KeyboardServices& keyboard);
+
+}  // namespace crossnumber

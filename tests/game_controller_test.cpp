@@ -1,0 +1,231 @@
+// The key loop and the run's flow, played on the headless host and read back from the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/Cp437.h"
+#include "support/HeadlessRun.h"
+#include "support/ScreenReader.h"
+
+namespace crossnumber {
+namespace {
+
+using testing::HeadlessRun;
+using testing::noon;
+using testing::readCell;
+using testing::readTextUtf8;
+
+
+constexpr std::uint8_t shadeBlock = 176;
+
+KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
+
+// The screen after the first board with no key pressed.
+std::vector<std::uint8_t> firstBoardPixels() {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    EXPECT_FALSE(run.run().has_value());
+    return run.memory().pixels;
+}
+
+TEST(KeyLoop, WithNoKeyTheLoopTurnsWithoutChangingTheScreen) {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    run.host.setIdlePollsBeforeStop(500);
+    EXPECT_FALSE(run.run().has_value());
+    EXPECT_EQ(run.memory().pixels, firstBoardPixels());
+    EXPECT_EQ(run.host.skippedFailures(), 0);
+}
+
+struct EchoCase {
+    const char* name;
+    std::vector<KeyText> keys;
+    std::uint8_t character;
+    int colour;
+};
+
+class Echo : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(Echo, ShowsTheKeyInTheCursorCell) {
+    const EchoCase& c = GetParam();
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    for (const KeyText& key : c.keys) run.host.pressKey(key);
+    EXPECT_FALSE(run.run().has_value());
+    const auto cell = readCell(run.memory(), 7, 11);
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->character, c.character);
+    EXPECT_EQ(cell->foreground, c.colour);
+    // The text cursor stays on the cell: a digit or a blank goes back to it.
+    EXPECT_EQ(run.screen.textRow(), 7);
+    EXPECT_EQ(run.screen.textColumn(), 11);
+    EXPECT_EQ(run.host.skippedFailures(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Echo,
+    ::testing::Values(EchoCase{"DigitFiveInLightGreen", {"5"}, '5', 10},
+                      EchoCase{"SecondDigitReplacesTheFirst", {"5", "7"}, '7', 10},
+                      EchoCase{"SpaceShadesTheCellAgain", {"5", "7", " "}, shadeBlock, 15},
+                      EchoCase{"NineIsADigit", {"9"}, '9', 10},
+                      EchoCase{"OneIsADigit", {"1"}, '1', 10},
+                      EchoCase{"ZeroIsNotADigit", {"0"}, shadeBlock, 15},
+                      EchoCase{"DigitAfterIgnoredKeys", {"\r", extended(59), "x", "3"}, '3', 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, EveryKeyOutsideTheTableLeavesTheScreenAlone) {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        const bool listed = (c >= '1' && c <= '9') || c == ' ' || c == 'P' || c == 'p' || c == 'Q' ||
+                            c == 'q' || c == '/' || c == '?';
+        if (!listed) run.host.pressKey(KeyText(1, c));
+    }
+    // Arrows (and the lower-case letter codes that upper-case to them) move the cursor.
+    for (int scanCode = 0; scanCode < 256; ++scanCode) {
+        const bool arrow = scanCode == 72 || scanCode == 75 || scanCode == 77 || scanCode == 80 ||
+                           scanCode == 104 || scanCode == 107 || scanCode == 109 || scanCode == 112;
+        if (!arrow) run.host.pressKey(extended(scanCode));
+    }
+    EXPECT_FALSE(run.run().has_value());
+    EXPECT_TRUE(run.host.scriptUsedUp());
+    EXPECT_EQ(run.memory().pixels, firstBoardPixels());
+    EXPECT_EQ(run.host.skippedFailures(), 0);
+}
+
+TEST(KeyLoop, ExtendedKeysAreUpperCasedBeforeTheyAreCompared) {
+    EXPECT_EQ(upperCased(extended(104)), extended(72));
+    EXPECT_EQ(upperCased(extended(112)), extended(80));
+    EXPECT_EQ(upperCased(extended(107)), extended(75));
+    EXPECT_EQ(upperCased(extended(109)), extended(77));
+    EXPECT_EQ(upperCased("p"), "P");
+    EXPECT_EQ(upperCased("\xE4"), "\xE4");  // only a to z change
+}
+
+// The second puzzle dealt with the clock held at noon.
+constexpr const char* secondNoonGrid[5] = {"67582", "82137", "45863", "26918", "14295"};
+
+void expectGivenNumbers(const DisplayMemory& memory, const char* const rows[5]) {
+    for (int i = 1; i <= 5; ++i) {
+        for (int j = 1; j <= 5; ++j) {
+            const auto cell = readCell(memory, 5 + 2 * i, 3 + 4 * j);
+            ASSERT_TRUE(cell.has_value());
+            const bool given = (i + j) % 2 == 0;
+            EXPECT_EQ(cell->character, given ? rows[i - 1][j - 1] : shadeBlock) << i << "," << j;
+            EXPECT_EQ(cell->foreground, 15);
+        }
+    }
+}
+
+TEST(NewPuzzle, DealsTheNextPuzzleWithoutThePlayersDigits) {
+    for (const char* key : {"P", "p"}) {
+        HeadlessRun run;
+        run.host.setTimeOfDay(noon);
+        run.host.pressKeys("58");
+        run.host.pressKey(key);
+        EXPECT_FALSE(run.run().has_value());
+        expectGivenNumbers(run.memory(), secondNoonGrid);
+        EXPECT_EQ(readTextUtf8(run.memory(), 7, 29, 2), "28");
+        EXPECT_EQ(run.screen.textRow(), 7);
+        EXPECT_EQ(run.screen.textColumn(), 11);
+        EXPECT_EQ(run.host.skippedFailures(), 0);
+    }
+}
+
+TEST(NewPuzzle, ShowsItsWaitingLinesWhileTheNextPuzzleIsDealt) {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    run.host.pressKeys("P");
+    run.host.stopAtClockRead(66 + 1);  // the first draw of the second puzzle
+    EXPECT_FALSE(run.run().has_value());
+    const DisplayMemory& memory = run.memory();
+    EXPECT_EQ(readTextUtf8(memory, 7, 10, 15), " Refreshing....");
+    EXPECT_EQ(readTextUtf8(memory, 8, 10, 16), " Please Wait....");
+    EXPECT_EQ(readCell(memory, 7, 11)->foreground, 14);
+    EXPECT_EQ(readCell(memory, 8, 11)->foreground, 14);
+    // The board area is black apart from the two lines.
+    for (int y = 56; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            const bool inLines = y >= 96 && y < 128 && x >= 72 && x < 72 + 16 * 8;
+            if (!inLines) {
+                ASSERT_EQ(memory.pixel(x, y), 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(NewPuzzle, EveryPressDuringPlayStartsAPass) {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    run.host.pressKeys("PPP");
+    EXPECT_FALSE(run.run().has_value());
+    // Four puzzles dealt: every draw reads the clock once, and no puzzle takes fewer than 25.
+    EXPECT_GE(run.host.clockReads(), 4 * 25);
+    EXPECT_EQ(run.host.skippedFailures(), 0);
+}
+
+TEST(Quit, EndsAtOnceWithStatusZeroOnAClearedBoard) {
+    for (const char* key : {"Q", "q"}) {
+        HeadlessRun run;
+        run.host.setTimeOfDay(noon);
+        run.host.pressKeys("5");
+        run.host.pressKey(key);
+        run.host.pressKeys("5");  // never read
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_TRUE(run.host.finalScreenHeld());
+        EXPECT_FALSE(run.host.scriptUsedUp());
+        EXPECT_EQ(run.host.skippedFailures(), 0);
+    }
+}
+
+struct LockCase {
+    const char* name;
+    std::uint8_t initialFlags;
+    std::vector<std::uint8_t> playerChanges;  // made by the player during the first puzzle
+    bool newPuzzleAfterChanges;  // then "P", so play goes on on a second board
+    std::uint8_t flagsDuringPlay;
+    std::uint8_t flagsAtExit;
+    bool anyWrite;
+};
+
+class Locks : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(Locks, NumLockIsOffDuringPlayAndToggledBackAtExit) {
+    const LockCase& c = GetParam();
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    run.host.setInitialKeyboardFlags(c.initialFlags);
+    for (const std::uint8_t flags : c.playerChanges) run.host.changeKeyboardFlags(flags);
+    if (c.newPuzzleAfterChanges) run.host.pressKeys("P");
+    run.host.pressKeys("5");
+    EXPECT_FALSE(run.run().has_value());
+    EXPECT_EQ(run.host.keyboardFlags(), c.flagsDuringPlay);
+
+    HeadlessRun quitting;
+    quitting.host.setTimeOfDay(noon);
+    quitting.host.setInitialKeyboardFlags(c.initialFlags);
+    for (const std::uint8_t flags : c.playerChanges) quitting.host.changeKeyboardFlags(flags);
+    if (c.newPuzzleAfterChanges) quitting.host.pressKeys("P");
+    quitting.host.pressKeys("Q");
+    EXPECT_EQ(quitting.run(), 0);
+    EXPECT_EQ(quitting.host.keyboardFlags(), c.flagsAtExit);
+    EXPECT_EQ(quitting.host.flagWrites() > 0, c.anyWrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Locks,
+    ::testing::Values(
+        LockCase{"OffThroughout", 0, {}, false, 0, 0, false},
+        LockCase{"OnAtTheFirstBoard", 32, {}, false, 0, 32, true},
+        LockCase{"SwitchedOnDuringPlayThenNewPuzzle", 0, {32}, true, 0, 32, true},
+        LockCase{"OnAtStartSwitchedOnAgainThenNewPuzzle", 32, {32}, true, 0, 32, true},
+        LockCase{"OnAtStartSwitchedOnAgainThenQuit", 32, {32}, false, 32, 0, true},
+        LockCase{"CapsLockIsLeftAlone", 64, {}, false, 64, 64, true},
+        LockCase{"BothLocks", 96, {}, false, 64, 96, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace crossnumber

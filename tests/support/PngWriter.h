@@ -1,0 +1,56 @@
+#pragma once
+
+// Writes pictures of the display as PNG files, with no library: stored (uncompressed) deflate
+// blocks, CRC-32 and Adler-32 computed here. A 640 x 480 screen takes about 0.9 MB.
+
+#include <string>
+#include <utility>
+
+#include "display/DisplayMemory.h"
+#include "display/FrameRenderer.h"
+
+namespace crossnumber::testing {
+
+// Writes the frame as an 8-bit RGB PNG. False when the file cannot be written.
+bool writePng(const std::string& path, const NativeFrame& frame);
+
+// Writes the display memory (rendered without the cursor) as <directory>/<name>.png, creating
+// the directory; characters of the name other than letters, digits, '-', '_' and '.' become '_'.
+// Returns the path written, or an empty text when writing failed (the reason is reported on
+// standard error).
+std::string saveScreen(const DisplayMemory& memory, const std::string& directory, const std::string& name);
+
+// The name of the running test, "Suite.Test" ("" outside a test).
+std::string currentTestName();
+// Whether the running test has failed so far.
+bool currentTestHasFailed();
+
+#ifdef CROSSNUMBER_TEST_OUTPUT_DIR
+// The test executables' output folder, defined by tests/CMakeLists.txt for them only.
+inline constexpr const char* testOutputDirectory = CROSSNUMBER_TEST_OUTPUT_DIR;
+
+// For a failed screen test: writes the screen to <test output folder>/<testName>.png and says
+// where on standard error.
+inline void saveScreenOnFailure(const DisplayMemory& memory, const std::string& testName = currentTestName()) {
+    saveScreen(memory, testOutputDirectory, testName);
+}
+
+// Saves the screen when the test has failed by the end of the scope:
+//     const SaveScreenOnFailure saveScreen{run.memory()};
+class SaveScreenOnFailure {
+public:
+    explicit SaveScreenOnFailure(const DisplayMemory& memory, std::string testName = currentTestName())
+        : memory_(memory), testName_(std::move(testName)) {}
+    SaveScreenOnFailure(const SaveScreenOnFailure&) = delete;
+    SaveScreenOnFailure& operator=(const SaveScreenOnFailure&) = delete;
+    ~SaveScreenOnFailure() {
+        if (currentTestHasFailed()) saveScreenOnFailure(memory_, testName_);
+    }
+
+private:
+    const DisplayMemory& memory_;
+    std::string testName_;
+};
+#endif
+
+}  // namespace crossnumber::testing
