@@ -5,7 +5,7 @@
 
 namespace crossnumber {
 
-void HeadlessHost::pressKey(KeyText key) { script_.emplace_back(std::move(key)); }
+void HeadlessHost::pressKey(KeyText key) { script_.push_back({scriptTime_, std::move(key)}); }
 
 void HeadlessHost::pressKeys(std::string_view keys) {
     for (const char c : keys) pressKey(KeyText(1, c));
@@ -15,9 +15,7 @@ void HeadlessHost::pressExtendedKey(int scanCode) {
     pressKey(KeyText{'\0', static_cast<char>(scanCode)});
 }
 
-void HeadlessHost::pause(Microseconds duration) { script_.emplace_back(Pause{duration}); }
-
-void HeadlessHost::changeKeyboardFlags(std::uint8_t flags) { script_.emplace_back(FlagsChange{flags}); }
+void HeadlessHost::changeKeyboardFlags(std::uint8_t flags) { script_.push_back({scriptTime_, FlagsChange{flags}}); }
 
 void HeadlessHost::setTimeOfDaySequence(std::vector<TimeOfDay> times) {
     if (times.empty()) times.push_back(TimeOfDay{});
@@ -30,25 +28,18 @@ void HeadlessHost::advance(Microseconds duration) {
     deliverDueEvents();
 }
 
-// Moves the script's due events into effect: keys into the buffer, lock changes onto the
-// lock byte, stopping at a pause that has not yet run out.
+// Puts the script's due events into effect, in order: keys into the buffer, lock changes
+// onto the lock byte.
 void HeadlessHost::deliverDueEvents() {
     constexpr std::size_t bufferSize = 64;
-    while (!script_.empty()) {
+    while (!script_.empty() && script_.front().due <= now_) {
         Event& event = script_.front();
-        if (const auto* pause = std::get_if<Pause>(&event)) {
-            if (!pausing_) {
-                pausing_ = true;
-                pauseEnds_ = now_ + pause->duration;
-            }
-            if (now_ < pauseEnds_) return;
-            pausing_ = false;
-        } else if (const auto* change = std::get_if<FlagsChange>(&event)) {
+        if (const auto* change = std::get_if<FlagsChange>(&event.action)) {
             keyboardFlags_ = change->flags;
         } else {
             // A script never loses keys: they wait until the program has read enough.
             if (buffer_.size() >= bufferSize) return;
-            buffer_.push_back(std::move(std::get<KeyText>(event)));
+            buffer_.push_back(std::move(std::get<KeyText>(event.action)));
         }
         script_.pop_front();
     }
@@ -64,8 +55,9 @@ void HeadlessHost::present(const DisplayMemory& display) {
 KeyText HeadlessHost::nextKey(Microseconds maxWait) {
     ++keyReads_;
     deliverDueEvents();
-    if (buffer_.empty() && pausing_) {
-        advance(std::min(maxWait, pauseEnds_ - now_));
+    if (buffer_.empty() && !script_.empty()) {
+        // Nothing waiting: the wait ends early when the next scripted event falls due.
+        advance(std::min(maxWait, script_.front().due - now_));
     }
     if (!buffer_.empty()) {
         KeyText key = std::move(buffer_.front());

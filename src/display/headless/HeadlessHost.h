@@ -32,8 +32,9 @@ public:
     // One key per character of an ordinary text.
     void pressKeys(std::string_view keys);
     void pressExtendedKey(int scanCode);
-    // Later events of the script arrive only after this much virtual time.
-    void pause(Microseconds duration);
+    // Later events of the script arrive this much virtual time later: a script's events are
+    // due at the sum of the pauses before them, counted from the start of the run.
+    void pause(Microseconds duration) { scriptTime_ += duration; }
     // Changes the lock byte at this point of the script, as a lock key pressed by the player.
     void changeKeyboardFlags(std::uint8_t flags);
     // Empty key reads allowed once the script is used up, before the program is stopped.
@@ -44,7 +45,7 @@ public:
     // The lock byte the program starts with (not counted as a write).
     void setInitialKeyboardFlags(std::uint8_t flags) { keyboardFlags_ = flags; }
     // The time of day: fixed, or a sequence of readings of which the last repeats.
-    void setTimeOfDay(TimeOfDay time) { timesOfDay_ = {time}; }
+    void setTimeOfDay(TimeOfDay time) { setTimeOfDaySequence({time}); }
     void setTimeOfDaySequence(std::vector<TimeOfDay> times);
 
     // Observations.
@@ -71,13 +72,13 @@ public:
     void noteSkippedFailure() override { ++skippedFailures_; }
 
 private:
-    struct Pause {
-        Microseconds duration;
-    };
     struct FlagsChange {
         std::uint8_t flags;
     };
-    using Event = std::variant<KeyText, Pause, FlagsChange>;
+    struct Event {
+        Microseconds due;
+        std::variant<KeyText, FlagsChange> action;
+    };
 
     void advance(Microseconds duration);
     void deliverDueEvents();
@@ -85,8 +86,7 @@ private:
     std::deque<Event> script_;
     std::deque<KeyText> buffer_;
     Microseconds now_{0};
-    Microseconds pauseEnds_{0};
-    bool pausing_ = false;
+    Microseconds scriptTime_{0};
     std::vector<TimeOfDay> timesOfDay_{TimeOfDay{12, 0, 0, 0}};
     std::size_t nextTimeOfDay_ = 0;
     std::uint8_t keyboardFlags_ = 0;
