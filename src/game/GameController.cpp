@@ -2,7 +2,9 @@
 
 #include "display/Cp437.h"
 #include "screens/BoardScreen.h"
+#include "screens/ExitScreen.h"
 #include "screens/HeaderBand.h"
+#include "screens/SolutionView.h"
 #include "screens/TitleScreen.h"
 
 namespace crossnumber {
@@ -66,15 +68,20 @@ void GameController::dispatchKey(const KeyText& key) {
     } else if (key == "P") {
         requestNewPuzzle();
     } else if (key == "/" || key == "?") {
-        // The solution view comes later; the cursor and colour are put back as after it.
+        showSolution(screen_, keyboard_, grid_);
         cursor_.placeTextCursor(screen_);
         screen_.setForeground(14);
     } else if (key == "Q") {
         quitRequested_ = 1;
         newPuzzleRequested_ = 0;
-    } else if (isExtended(key, rightScanCode) || isExtended(key, leftScanCode) || isExtended(key, upScanCode) ||
-               isExtended(key, downScanCode)) {
-        // Cursor moves come with the cursor's move table.
+    } else if (isExtended(key, rightScanCode)) {
+        cursor_.move(screen_, CursorDirection::Right);
+    } else if (isExtended(key, leftScanCode)) {
+        cursor_.move(screen_, CursorDirection::Left);
+    } else if (isExtended(key, upScanCode)) {
+        cursor_.move(screen_, CursorDirection::Up);
+    } else if (isExtended(key, downScanCode)) {
+        cursor_.move(screen_, CursorDirection::Down);
     }
 }
 
@@ -111,9 +118,7 @@ void GameController::restoreKeyboardLocks() {
 
 void GameController::quit() {
     screen_.clearViewport();
-    // The closing screen comes later; for now the run ends on the cleared board.
-    restoreKeyboardLocks();
-    screen_.endProgram();
+    drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
 }
 
 }  // namespace crossnumber

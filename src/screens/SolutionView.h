@@ -1,0 +1,13 @@
+#pragma once
+
+#include "display/KeyboardServices.h"
+#include "display/ScreenServices.h"
+#include "puzzle/PuzzleGrid.h"
+
+namespace crossnumber {
+
+// Shows the solved grid with its totals to the right of the board until Space is pressed,
+// then blanks its region again. The board, the player's digits and the cursor stay as they were.
+void showSolution(ScreenServices& screen, KeyboardServices& keyboard, const PuzzleGrid& grid);
+
+}  // namespace crossnumber
