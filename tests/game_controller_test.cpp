@@ -198,6 +198,7 @@ TEST_P(Locks, NumLockIsOffDuringPlayAndToggledBackAtExit) {
     HeadlessRun run;
     run.host.setTimeOfDay(noon);
     run.host.setInitialKeyboardFlags(c.initialFlags);
+    run.host.pause(std::chrono::seconds(2));  // play has begun
     for (const std::uint8_t flags : c.playerChanges) run.host.changeKeyboardFlags(flags);
     if (c.newPuzzleAfterChanges) run.host.pressKeys("P");
     run.host.pressKeys("5");
@@ -207,6 +208,7 @@ TEST_P(Locks, NumLockIsOffDuringPlayAndToggledBackAtExit) {
     HeadlessRun quitting;
     quitting.host.setTimeOfDay(noon);
     quitting.host.setInitialKeyboardFlags(c.initialFlags);
+    quitting.host.pause(std::chrono::seconds(2));
     for (const std::uint8_t flags : c.playerChanges) quitting.host.changeKeyboardFlags(flags);
     if (c.newPuzzleAfterChanges) quitting.host.pressKeys("P");
     quitting.host.pressKeys("Q");

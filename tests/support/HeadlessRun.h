@@ -9,8 +9,13 @@
 
 namespace crossnumber::testing {
 
-// The whole program on the headless host. Script the host's keys, then run().
+// The whole program on the headless host. Script the host's keys, then run(). Unless told
+// otherwise, the script starts with a key that leaves the title screen.
 struct HeadlessRun {
+    explicit HeadlessRun(bool leaveTitleScreen = true) {
+        if (leaveTitleScreen) host.pressKey(" ");
+    }
+
     HeadlessHost host;
     ScreenServices screen{host};
     KeyboardServices keyboard{host, screen};

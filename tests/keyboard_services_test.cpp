@@ -1,0 +1,116 @@
+// Key reads, the keyboard lock byte and the time-of-day clock, on the headless host.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/KeyboardServices.h"
+#include "display/ScreenServices.h"
+#include "display/headless/HeadlessHost.h"
+
+namespace crossnumber {
+namespace {
+
+struct KeyboardFixture {
+    HeadlessHost host;
+    ScreenServices screen{host};
+    KeyboardServices keyboard{host, screen};
+};
+
+TEST(ReadKey, WithNothingTypedReturnsAnEmptyTextAtOnce) {
+    KeyboardFixture f;
+    f.host.setIdlePollsBeforeStop(1);
+    EXPECT_EQ(f.keyboard.readKey(), "");
+    // A key read may wait briefly for input, never longer than a frame.
+    EXPECT_LE(f.host.now(), std::chrono::milliseconds(10));
+}
+
+TEST(ReadKey, ReturnsOrdinaryAndExtendedKeysAsTyped) {
+    KeyboardFixture f;
+    f.host.pressExtendedKey(72);
+    f.host.pressExtendedKey(80);
+    f.host.pressExtendedKey(75);
+    f.host.pressExtendedKey(77);
+    f.host.pressKey(KeyText(1, static_cast<char>(128)));
+    f.host.pressKeys("7 q?");
+    const std::vector<KeyText> expected{
+        KeyText("\x00\x48", 2),  // Up: code 0, then 72
+        KeyText("\x00\x50", 2),  // Down: 80
+        KeyText("\x00\x4B", 2),  // Left: 75
+        KeyText("\x00\x4D", 2),  // Right: 77
+        KeyText("\x80", 1),       // one character of code 128
+        "7", " ", "q", "?",
+    };
+    for (const KeyText& key : expected) {
+        const KeyText read = f.keyboard.readKey();
+        ASSERT_EQ(read.size(), key.size());
+        EXPECT_EQ(read, key);
+    }
+}
+
+TEST(ReadKey, PresentsAChangedScreenFirst) {
+    KeyboardFixture f;
+    f.host.pressKeys("ab");
+    f.screen.setDisplayMode(DisplayMode::GraphicsMode);
+    const int before = f.host.presentCount();
+    EXPECT_EQ(f.keyboard.readKey(), "a");
+    EXPECT_EQ(f.host.presentCount(), before + 1);
+    f.screen.writeText("x");
+    EXPECT_EQ(f.keyboard.readKey(), "b");
+    EXPECT_EQ(f.host.presentCount(), before + 2);
+}
+
+TEST(KeyboardFlags, ReadAndWriteTheLockByte) {
+    KeyboardFixture f;
+    f.host.setInitialKeyboardFlags(numLockBit | capsLockBit | 3);
+    EXPECT_EQ(f.keyboard.readKeyboardFlags(), numLockBit | capsLockBit | 3);
+    f.keyboard.writeKeyboardFlags(capsLockBit | 3);
+    EXPECT_EQ(f.host.keyboardFlags(), capsLockBit | 3);
+    EXPECT_EQ(f.keyboard.readKeyboardFlags(), capsLockBit | 3);
+    EXPECT_EQ(f.host.flagWrites(), 1);
+}
+
+// ---------------------------------------------------------------- clock
+
+TEST(ReadClock, GivesSecondsSinceMidnightInSinglePrecision) {
+    struct Case {
+        TimeOfDay time;
+        float seconds;
+    };
+    const Case cases[] = {
+        {{12, 0, 0, 0}, 43200.0f}, {{23, 59, 59, 99}, 86399.99f}, {{0, 0, 0, 1}, 0.01f},
+        {{0, 0, 0, 0}, 0.0f},      {{1, 2, 3, 4}, 3723.04f},      {{13, 37, 42, 42}, 49062.42f},
+    };
+    for (const Case& c : cases) {
+        KeyboardFixture f;
+        f.host.setTimeOfDay(c.time);
+        EXPECT_EQ(f.keyboard.readClock(), c.seconds)
+            << c.time.hours << ":" << c.time.minutes << ":" << c.time.seconds << "." << c.time.hundredths;
+        EXPECT_EQ(secondsSinceMidnight(c.time), c.seconds);
+    }
+}
+
+// Every hundredth of the day: the reading is the single-precision value nearest to the exact
+// quotient. f × 100 is exact in double precision (24 + 7 significant bits), so the distances
+// below are exact; a tie cannot occur, as n / 100 is either a float or not dyadic.
+TEST(ReadClock, EveryHundredthOfTheDayIsTheNearestSinglePrecisionValue) {
+    int wrong = 0;
+    for (long n = 0; n < 8640000 && wrong < 5; ++n) {
+        const TimeOfDay time{static_cast<int>(n / 360000), static_cast<int>(n / 6000 % 60),
+                             static_cast<int>(n / 100 % 60), static_cast<int>(n % 100)};
+        const float reading = secondsSinceMidnight(time);
+        const auto distance = [n](float f) { return std::fabs(static_cast<double>(f) * 100.0 - static_cast<double>(n)); };
+        const double d = distance(reading);
+        if (!(d < distance(std::nextafter(reading, -INFINITY)) && d < distance(std::nextafter(reading, INFINITY)))) {
+            ++wrong;
+            ADD_FAILURE() << n << " hundredths read as " << reading;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace crossnumber
