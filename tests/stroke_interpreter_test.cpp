@@ -528,3 +528,29 @@ TEST_F(StrokeTest, UnderStopOnFailureABadCommandEndsTheProgramWithStatusOne) {
 
 }  // namespace
 }  // namespace crossnumber
+
+namespace crossnumber {
+namespace {
+
+TEST(StrokeRemainders, GraphicsOperationsPutThePointBackOnItsPixel) {
+    HeadlessHost host;
+    ScreenServices screen{host};
+    screen.setDisplayMode(DisplayMode::GraphicsMode);
+    const auto afterTurnedMove = [&] {
+        drawStrokes(screen, "ta60 br1");
+        EXPECT_NE(screen.strokeState().remainderX, 128);
+    };
+    afterTurnedMove();
+    screen.plotPoint(Point{10, 10});
+    EXPECT_EQ(screen.strokeState().remainderX, 128);
+    EXPECT_EQ(screen.strokeState().remainderY, 128);
+    afterTurnedMove();
+    screen.drawLine(std::nullopt, Point{20, 20}, 3, LineShape::Line);
+    EXPECT_EQ(screen.strokeState().remainderX, 128);
+    afterTurnedMove();
+    screen.floodFill(Point{5, 5}, 2);
+    EXPECT_EQ(screen.strokeState().remainderY, 128);
+}
+
+}  // namespace
+}  // namespace crossnumber

@@ -291,6 +291,13 @@ void ScreenServices::resetWorldWindow() {
 
 // ---------------------------------------------------------------- drawing
 
+void ScreenServices::moveCurrentPoint(PixelPoint point) {
+    currentPoint_ = point;
+    // A point set by a graphics operation lies exactly on its pixel.
+    strokeState_.remainderX = 128;
+    strokeState_.remainderY = 128;
+}
+
 void ScreenServices::setPixel(int x, int y, int colour) {
     if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
     memory_.pixels[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<std::uint8_t>(colour);
@@ -315,7 +322,7 @@ void ScreenServices::plotPoint(Point point, std::optional<int> colour) {
         setPixel(p.x, p.y, c);
         changed();
     }
-    currentPoint_ = p;
+    moveCurrentPoint(p);
     currentColour_ = c;
 }
 
@@ -367,7 +374,7 @@ void ScreenServices::drawLine(std::optional<Point> start, Point end, std::option
             break;
         }
     }
-    currentPoint_ = b;
+    moveCurrentPoint(b);
     currentColour_ = c;
 }
 
@@ -415,7 +422,7 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
     if (!validColour(paintColour) || !validColour(border)) return;
     const PixelPoint p = start ? toScreen(*start) : currentPoint_;
     fillRegion(p, paintColour, border);
-    currentPoint_ = p;
+    moveCurrentPoint(p);
     currentColour_ = paintColour;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "display/DisplayMemory.h"
@@ -25,6 +26,9 @@ struct PixelPoint {
     int x = 0;
     int y = 0;
     friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const PixelPoint& p) {
+        return out << '(' << p.x << ", " << p.y << ')';
+    }
 };
 
 struct PixelRect {
@@ -117,6 +121,7 @@ private:
     void lineEnd();
     void scrollTextArea();
     void setPixel(int x, int y, int colour);
+    void moveCurrentPoint(PixelPoint point);
     void fillRect(const PixelRect& rect, int colour);
     void changed() { ++memory_.revision; }
     void resetStroke() { strokeState_ = StrokeState{}; }
