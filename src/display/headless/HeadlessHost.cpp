@@ -73,7 +73,10 @@ KeyText HeadlessHost::nextKey(Microseconds maxWait) {
     return {};
 }
 
-void HeadlessHost::busyWait(long count) { advance(busyCountDuration * count); }
+void HeadlessHost::busyWait(long count) {
+    if (stopAtTime_ && now_ >= *stopAtTime_) throw HeadlessStop{};
+    advance(busyCountDuration * count);
+}
 
 TimeOfDay HeadlessHost::timeOfDay() {
     ++clockReads_;

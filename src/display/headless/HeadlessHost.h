@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     void setIdlePollsBeforeStop(int polls) { idlePollsBeforeStop_ = polls; }
     // Stops the program at this clock reading (1 for the first), to see the screen mid-way.
     void stopAtClockRead(int read) { stopAtClockRead_ = read; }
+    // Stops the program at the first busy count that starts at or after this virtual time.
+    void stopAtTime(Microseconds time) { stopAtTime_ = time; }
 
     // The lock byte the program starts with (not counted as a write).
     void setInitialKeyboardFlags(std::uint8_t flags) { keyboardFlags_ = flags; }
@@ -98,6 +101,7 @@ private:
     int keyReads_ = 0;
     int flagWrites_ = 0;
     int stopAtClockRead_ = 0;
+    std::optional<Microseconds> stopAtTime_;
     std::uint64_t presentedRevision_ = ~std::uint64_t{0};
     bool finalScreenHeld_ = false;
 };

@@ -1,0 +1,73 @@
+// Renders every screen of the game from the headless host into PNG files, for the README:
+//     render_screens <output folder>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include "support/HeadlessRun.h"
+#include "support/PngWriter.h"
+
+namespace {
+
+using crossnumber::KeyText;
+using crossnumber::testing::HeadlessRun;
+
+void save(const HeadlessRun& run, const std::string& folder, const std::string& name) {
+    if (crossnumber::testing::saveScreen(run.memory(), folder, name).empty()) std::exit(1);
+}
+
+KeyText arrow(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
+
+// A few digits typed into the noon puzzle, the cursor moved on.
+void playSomeMoves(HeadlessRun& run) {
+    run.host.pressKeys("6");
+    run.host.pressKey(arrow(77));
+    run.host.pressKeys("7");
+    run.host.pressKey(arrow(80));
+    run.host.pressKeys("9");
+    run.host.pressKey(arrow(77));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: render_screens <output folder>\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    using std::chrono::milliseconds;
+
+    {  // The title screen while its prompt shows.
+        HeadlessRun run{false};
+        run.host.setTimeOfDay(crossnumber::testing::noon);
+        run.host.setIdlePollsBeforeStop(1000);
+        run.host.stopAtTime(milliseconds(1));
+        run.run();
+        save(run, folder, "title-screen");
+    }
+    {  // The header band and a board in play.
+        HeadlessRun run;
+        run.host.setTimeOfDay(crossnumber::testing::noon);
+        playSomeMoves(run);
+        run.run();
+        save(run, folder, "board");
+    }
+    {  // The Solution view beside it.
+        HeadlessRun run;
+        run.host.setTimeOfDay(crossnumber::testing::noon);
+        playSomeMoves(run);
+        run.host.pressKeys("?");
+        run.run();
+        save(run, folder, "solution-view");
+    }
+    {  // The closing screen.
+        HeadlessRun run;
+        run.host.setTimeOfDay(crossnumber::testing::noon);
+        run.host.pressKeys("Q");
+        run.run();
+        save(run, folder, "closing-screen");
+    }
+    return 0;
+}
