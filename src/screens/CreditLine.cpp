@@ -3,8 +3,10 @@
 namespace crossnumber {
 
 std::string creditLineStrokes() {
-    // Placeholder until the credit's glyphs are drawn.
-    return "c4 ta0";
+    std::string strokes;
+    for (const std::size_t glyph : creditGlyphOrder) strokes += creditGlyphs[glyph].strokes;
+    strokes += creditLineEnd;
+    return strokes;
 }
 
 }  // namespace crossnumber
