@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "display/DisplayMemory.h"
 #include "display/sdl/WindowOptions.h"
@@ -39,12 +40,55 @@ RowSource rowSource(int pictureRow, int pictureRows, int frameRows) {
     return {static_cast<int>(lower / preScale), static_cast<int>(upper / preScale), weight};
 }
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
-    const std::uint32_t w = static_cast<std::uint32_t>(weight);
-    const std::uint32_t v = 256 - w;
-    const std::uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t green = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
-    return redBlue | green;
+// The row loops work in blocks of a fixed size on pointers that do not overlap, which the
+// compiler vectorises at its default optimisation level; a scalar loop takes the rest.
+constexpr int block = 16;
+
+// One frame row widened by whole pixels.
+void scaleRow(const std::uint32_t* __restrict in, int width, int columnScale, std::uint32_t setBits,
+              std::uint32_t* __restrict out) {
+    int i = 0;
+    switch (columnScale) {
+        case 1:
+            for (; i + block <= width; i += block) {
+                for (int k = 0; k < block; ++k) out[i + k] = in[i + k] | setBits;
+            }
+            for (; i < width; ++i) out[i] = in[i] | setBits;
+            return;
+        case 2:
+            for (; i + block <= width; i += block) {
+                for (int k = 0; k < block; ++k) out[2 * (i + k)] = out[2 * (i + k) + 1] = in[i + k] | setBits;
+            }
+            for (; i < width; ++i) out[2 * i] = out[2 * i + 1] = in[i] | setBits;
+            return;
+        default:
+            for (; i < width; ++i) {
+                const std::uint32_t colour = in[i] | setBits;
+                std::fill(out + i * columnScale, out + (i + 1) * columnScale, colour);
+            }
+            return;
+    }
+}
+
+// Two frame rows blended channel by channel. A weight of at most 256 keeps every product in
+// 16 bits, so the blend runs on 16-bit lanes.
+void blendBytes(const std::uint8_t* __restrict first, const std::uint8_t* __restrict second, int weight, int bytes,
+                std::uint8_t* __restrict blended) {
+    const auto w = static_cast<std::uint16_t>(weight);
+    const auto v = static_cast<std::uint16_t>(256 - weight);
+    const auto mix = [v, w](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(static_cast<std::uint16_t>(x * v + y * w) >> 8);
+    };
+    int i = 0;
+    for (; i + block <= bytes; i += block) {
+        for (int k = 0; k < block; ++k) blended[i + k] = mix(first[i + k], second[i + k]);
+    }
+    for (; i < bytes; ++i) blended[i] = mix(first[i], second[i]);
+}
+
+void blendRow(const std::uint32_t* a, const std::uint32_t* b, int weight, int width, std::uint32_t* out) {
+    blendBytes(reinterpret_cast<const std::uint8_t*>(a), reinterpret_cast<const std::uint8_t*>(b), weight,
+               width * static_cast<int>(sizeof(std::uint32_t)), reinterpret_cast<std::uint8_t*>(out));
 }
 
 void fillSpan(std::uint32_t* row, int from, int to, std::uint32_t colour) {
@@ -79,6 +123,7 @@ void drawPicture(const NativeFrame& frame, const PixelTarget& target) {
     const int endColumn = std::min(layout.width, target.width - layout.left);
     const int columnScale = usable ? std::max(1, layout.width / frame.width) : 1;
 
+    std::vector<std::uint32_t> blendedRow(usable ? static_cast<std::size_t>(frame.width) : 0);
     RowSource previous{-1, -1, 0};
     const std::uint32_t* previousRow = nullptr;
     for (int y = 0; y < target.height; ++y) {
@@ -101,18 +146,16 @@ void drawPicture(const NativeFrame& frame, const PixelTarget& target) {
         const std::uint32_t* const a = frame.pixels.data() + static_cast<std::ptrdiff_t>(source.first) * frame.width;
         const std::uint32_t* const b = frame.pixels.data() + static_cast<std::ptrdiff_t>(source.second) * frame.width;
         const bool blended = source.weight != 0 && source.first != source.second;
+        const std::uint32_t* row = a;
+        if (blended) {
+            blendRow(a, b, source.weight, frame.width, blendedRow.data());
+            row = blendedRow.data();
+        }
         if (firstColumn == 0 && endColumn == frame.width * columnScale) {
-            std::uint32_t* p = picture;
-            for (int column = 0; column < frame.width; ++column) {
-                const std::uint32_t colour =
-                    (blended ? blend(a[column], b[column], source.weight) : a[column]) | target.setBits;
-                for (int k = 0; k < columnScale; ++k) *p++ = colour;
-            }
+            scaleRow(row, frame.width, columnScale, target.setBits, picture);
         } else {
             for (int x = firstColumn; x < endColumn; ++x) {
-                const int column = std::min(x / columnScale, frame.width - 1);
-                const std::uint32_t colour = blended ? blend(a[column], b[column], source.weight) : a[column];
-                picture[x] = colour | target.setBits;
+                picture[x] = row[std::min(x / columnScale, frame.width - 1)] | target.setBits;
             }
         }
         previous = source;

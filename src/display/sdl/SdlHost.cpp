@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "display/DisplayMemory.h"
 #include "display/sdl/KeyTranslation.h"
@@ -18,12 +18,21 @@ namespace {
 constexpr const char* windowTitle = "GLIMMET Crossnumber";
 // At most about 60 presents a second.
 constexpr std::chrono::microseconds presentInterval{16'667};
+// Rests shorter than this are not worth a wake-up of their own.
+constexpr std::chrono::microseconds closeEnough{500};
 // The closing screen's text cursor is on, then off, for this long each.
 constexpr std::chrono::milliseconds cursorBlinkPhase{267};
 
 std::string sdlReason(const char* what) {
     const char* reason = SDL_GetError();
     return reason != nullptr && *reason != '\0' ? std::string(reason) : std::string(what);
+}
+
+bool showsAPicture(const std::string& driver) {
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") return false;
+    // Without a Wayland session its client library would only print a complaint of its own.
+    if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
+    return true;
 }
 
 // Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
@@ -37,7 +46,23 @@ bool takesOurPixels(const SDL_PixelFormat& format) {
 SdlHost::VideoSession::VideoSession() {
     // Our own scaling into the window's surface: no renderer, no GPU context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video device"));
+    const char* const chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen != nullptr && *chosen != '\0') {
+        // The player chose SDL's driver.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video driver"));
+        return;
+    }
+    // Only drivers that show a picture: left to itself SDL would fall back to drawing off
+    // screen, and the program would run on unseen.
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (!showsAPicture(driver)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        reasons += (reasons.empty() ? "" : "; ") + sdlReason((driver + " failed").c_str());
+    }
+    throw HostUnavailable("no display (" + (reasons.empty() ? std::string("no video driver") : reasons) + ")");
 }
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
@@ -89,7 +114,7 @@ std::optional<SdlHost::Clock::duration> SdlHost::timeUntilPresentDue() const {
 
 void SdlHost::presentIfDue() {
     const auto due = timeUntilPresentDue();
-    if (due && *due == Clock::duration::zero()) drawWindow();
+    if (due && *due < closeEnough) drawWindow();
 }
 
 void SdlHost::drawWindow() {
@@ -203,38 +228,49 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlHost::pumpEvents() {
+void SdlHost::drainQueuedEvents() {
+    // Takes what SDL has queued without asking the display again.
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+}
+
+void SdlHost::pumpEvents() {
+    SDL_PumpEvents();
+    drainQueuedEvents();
 }
 
 template <typename Done>
 void SdlHost::waitUntil(Clock::time_point deadline, Done done) {
+    bool looked = false;  // at the display's events, during this wait
     for (;;) {
         presentIfDue();
         if (done()) return;
-        const auto now = Clock::now();
-        if (now >= deadline) return;
-        Clock::duration wait = deadline - now;
-        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, *due);
-        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-        if (milliseconds >= 1) {
-            SDL_Event event;
-            // Blocks on the event queue; an arriving event ends the wait at once.
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) handleEvent(event);
-        } else if (wait > Clock::duration::zero()) {
-            std::this_thread::sleep_for(wait);
+        Clock::duration wait = deadline - Clock::now();
+        if (wait < closeEnough) {
+            if (looked) return;
+            // Even a wait too short to block takes the events that have arrived.
+            pumpEvents();
+            looked = true;
+            continue;
         }
-        pumpEvents();
+        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, *due);
+        // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
+        const auto milliseconds = (std::chrono::duration_cast<std::chrono::microseconds>(wait).count() + 500) / 1000;
+        SDL_Event event;
+        // Blocks on the event queue; an arriving event ends the wait at once.
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) {
+            handleEvent(event);
+            drainQueuedEvents();
+        }
+        looked = true;
     }
 }
 
 // ------------------------------------------------------------------ Host
 
 KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
-    pumpEvents();
-    if (keys_.empty()) waitUntil(Clock::now() + maxWait, [this] { return !keys_.empty(); });
-    else presentIfDue();
+    // The wait looks at the event queue first, so a waiting key returns at once.
+    waitUntil(Clock::now() + maxWait, [this] { return !keys_.empty(); });
     if (keys_.empty()) return {};
     KeyText key = std::move(keys_.front());
     keys_.pop_front();
@@ -243,7 +279,6 @@ KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
 
 void SdlHost::busyWait(long count) {
     if (count <= 0) return;
-    pumpEvents();
     waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
 }
 
@@ -259,7 +294,6 @@ TimeOfDay SdlHost::timeOfDay() {
 
 void SdlHost::holdFinalScreen(const DisplayMemory& display) {
     bool cursorOn = true;
-    auto nextBlink = Clock::now() + cursorBlinkPhase;
     std::uint64_t pressesBefore = keyPresses_;
     try {
         // Only a key pressed while the closing screen shows ends it, not one typed ahead.
@@ -268,10 +302,9 @@ void SdlHost::holdFinalScreen(const DisplayMemory& display) {
         pressesBefore = keyPresses_;
         for (;;) {
             render(display, cursorOn);
-            waitUntil(nextBlink, [&] { return keyPresses_ != pressesBefore; });
+            waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
             if (keyPresses_ != pressesBefore) return;
-            cursorOn = !cursorOn;
-            nextBlink += cursorBlinkPhase;
+            if (!windowHidden()) cursorOn = !cursorOn;  // unseen, the blink would only cost
         }
     } catch (const ProgramEnd&) {
         // The window was closed: the program ends as after a key.

@@ -67,6 +67,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void pumpEvents();
+    void drainQueuedEvents();
     // Handles events and due presents until the deadline or until `done` holds.
     template <typename Done>
     void waitUntil(Clock::time_point deadline, Done done);

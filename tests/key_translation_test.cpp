@@ -1,0 +1,228 @@
+#include "display/sdl/KeyTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace crossnumber {
+namespace {
+
+KeyText ext(int scanCode) { return KeyText{'\0', static_cast<char>(static_cast<unsigned char>(scanCode))}; }
+KeyText chr(int code) { return KeyText(1, static_cast<char>(static_cast<unsigned char>(code))); }
+const KeyText none;
+const KeyText text = "<text>";  // the key's character comes from the text input that follows
+
+constexpr std::uint8_t numOn = numLockBit;
+
+struct KeyCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    std::uint16_t modifiers;
+    std::uint8_t flags;  // the emulated lock byte before the key
+    KeyText expected;
+};
+
+std::string describe(const KeyText& key) {
+    std::string out;
+    for (const char c : key) out += std::to_string(static_cast<unsigned char>(c)) + " ";
+    return out;
+}
+
+class KeyTranslationTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTranslationTest, GivesTheKeyboardsCode) {
+    const KeyCase& c = GetParam();
+    const KeyDownResult result = translateKeyDown({c.scancode, c.keycode, c.modifiers, false}, c.flags);
+    if (c.expected == text) {
+        EXPECT_TRUE(result.takesTextInput);
+        EXPECT_TRUE(result.key.empty()) << describe(result.key);
+    } else {
+        EXPECT_FALSE(result.takesTextInput);
+        EXPECT_EQ(describe(result.key), describe(c.expected));
+    }
+    EXPECT_EQ(result.lockFlags, c.flags);
+    EXPECT_FALSE(result.togglesFullscreen);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslationTest, ::testing::Values(
+    // Ordinary characters come from the text input, so that keyboard layouts work.
+    KeyCase{"letter", SDL_SCANCODE_Q, SDLK_q, KMOD_NONE, 0, text},
+    KeyCase{"shifted letter", SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, 0, text},
+    KeyCase{"digit", SDL_SCANCODE_5, SDLK_5, KMOD_NONE, 0, text},
+    KeyCase{"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 0, text},
+    KeyCase{"slash", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_NONE, 0, text},
+    KeyCase{"question mark", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_RSHIFT, 0, text},
+    KeyCase{"AltGr of a layout is not read as Ctrl", SDL_SCANCODE_E, SDLK_e, KMOD_MODE, 0, text},
+    // Control keys.
+    KeyCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0, chr(13)},
+    KeyCase{"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0, chr(27)},
+    KeyCase{"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 0, chr(8)},
+    KeyCase{"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 0, chr(9)},
+    KeyCase{"Shift+Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, 0, ext(15)},
+    KeyCase{"Ctrl+A", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, 0, chr(1)},
+    KeyCase{"Ctrl+P", SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL, 0, chr(16)},
+    KeyCase{"Ctrl+Shift+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, 0, chr(26)},
+    KeyCase{"Ctrl+letter by the layout's letter", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, 0, chr(1)},
+    KeyCase{"Ctrl+digit gives nothing", SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, 0, none},
+    // Extended keys: code 0 and the scan code.
+    KeyCase{"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, 0, ext(72)},
+    KeyCase{"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 0, ext(80)},
+    KeyCase{"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 0, ext(75)},
+    KeyCase{"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 0, ext(77)},
+    KeyCase{"Shift+Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, 0, ext(72)},
+    KeyCase{"Shift+Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RSHIFT, 0, ext(77)},
+    KeyCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, 0, ext(71)},
+    KeyCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, 0, ext(79)},
+    KeyCase{"Page Up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, 0, ext(73)},
+    KeyCase{"Page Down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, 0, ext(81)},
+    KeyCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, 0, ext(82)},
+    KeyCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, 0, ext(83)},
+    KeyCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0, ext(59)},
+    KeyCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, 0, ext(68)},
+    KeyCase{"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, 0, ext(134)},
+    KeyCase{"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, 0, ext(84)},
+    KeyCase{"Shift+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_RSHIFT, 0, ext(93)},
+    KeyCase{"Ctrl+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL, 0, ext(94)},
+    KeyCase{"Ctrl+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, 0, ext(103)},
+    KeyCase{"Alt+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, 0, ext(104)},
+    KeyCase{"Alt+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_RALT, 0, ext(113)},
+    KeyCase{"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, 0, ext(115)},
+    KeyCase{"Ctrl+Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL, 0, ext(116)},
+    KeyCase{"Ctrl+Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, 0, ext(141)},
+    KeyCase{"Ctrl+Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_RCTRL, 0, ext(145)},
+    KeyCase{"Alt+Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_LALT, 0, ext(152)},
+    KeyCase{"Alt+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT, 0, ext(155)},
+    KeyCase{"Alt+Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LALT, 0, ext(157)},
+    KeyCase{"Alt+Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LALT, 0, ext(160)},
+    // Alt+letters give their key's scan code, not the text "q" SDL also sends.
+    KeyCase{"Alt+Q", SDL_SCANCODE_Q, SDLK_q, KMOD_LALT, 0, ext(16)},
+    KeyCase{"Alt+P", SDL_SCANCODE_P, SDLK_p, KMOD_LALT, 0, ext(25)},
+    KeyCase{"Alt+A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT, 0, ext(30)},
+    KeyCase{"Alt+L", SDL_SCANCODE_L, SDLK_l, KMOD_LALT, 0, ext(38)},
+    KeyCase{"Alt+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_LALT, 0, ext(44)},
+    KeyCase{"Alt+M", SDL_SCANCODE_M, SDLK_m, KMOD_RALT, 0, ext(50)},
+    KeyCase{"Alt+Shift+M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT | KMOD_LSHIFT, 0, ext(50)},
+    KeyCase{"Alt+digit gives nothing", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, 0, none},
+    // The keypad follows the emulated NumLock, inverted by Shift, not the desktop's.
+    KeyCase{"keypad 8, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, 0, ext(72)},
+    KeyCase{"keypad 8, NumLock on", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, numOn, chr('8')},
+    KeyCase{"keypad 8, NumLock on, Shift", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT, numOn, ext(72)},
+    KeyCase{"keypad 8, NumLock off, Shift", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT, 0, chr('8')},
+    KeyCase{"keypad 0, NumLock off", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NONE, 0, ext(82)},
+    KeyCase{"keypad 1, NumLock off", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NONE, 0, ext(79)},
+    KeyCase{"keypad 2, NumLock off", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, 0, ext(80)},
+    KeyCase{"keypad 3, NumLock off", SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_NONE, 0, ext(81)},
+    KeyCase{"keypad 4, NumLock off", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, 0, ext(75)},
+    KeyCase{"keypad 5, NumLock off", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, 0, none},
+    KeyCase{"keypad 6, NumLock off", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, 0, ext(77)},
+    KeyCase{"keypad 7, NumLock off", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, 0, ext(71)},
+    KeyCase{"keypad 9, NumLock off", SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_NONE, 0, ext(73)},
+    KeyCase{"keypad point, NumLock off", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, 0, ext(83)},
+    KeyCase{"keypad 0, NumLock on", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NONE, numOn, chr('0')},
+    KeyCase{"keypad 5, NumLock on", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, numOn, chr('5')},
+    KeyCase{"keypad point, NumLock on", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, numOn, chr('.')},
+    KeyCase{"keypad 4 with Ctrl, NumLock off", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_LCTRL, 0, ext(115)},
+    KeyCase{"keypad /", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, KMOD_NONE, 0, chr('/')},
+    KeyCase{"keypad *", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, KMOD_NONE, numOn, chr('*')},
+    KeyCase{"keypad -", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NONE, 0, chr('-')},
+    KeyCase{"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, 0, chr('+')},
+    KeyCase{"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, 0, chr(13)},
+    // Keys alone that give nothing.
+    KeyCase{"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, 0, none},
+    KeyCase{"Ctrl alone", SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, 0, none},
+    KeyCase{"Alt alone", SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, 0, none}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name + "_" + std::to_string(info.index);
+    });
+// clang-format on
+
+TEST(KeyTranslation, WindowKeysToggleFullscreenAndReachNoProgram) {
+    for (const KeyPress press : {KeyPress{SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, false},
+                                 KeyPress{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false},
+                                 KeyPress{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}}) {
+        const KeyDownResult result = translateKeyDown(press, 0);
+        EXPECT_TRUE(result.togglesFullscreen);
+        EXPECT_TRUE(result.key.empty());
+        EXPECT_FALSE(result.takesTextInput);
+    }
+    // Held down, the toggle does not flicker on and off with the key repeat.
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true}, 0).togglesFullscreen);
+}
+
+TEST(KeyTranslation, LockKeysToggleTheEmulatedBitsOnly) {
+    struct LockCase {
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        std::uint8_t before;
+        std::uint8_t after;
+    };
+    for (const LockCase& c : {LockCase{SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, 0, 32},
+                              LockCase{SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, 32 | 64, 64},
+                              LockCase{SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, 32, 32 | 64},
+                              LockCase{SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, 64 | 3, 3},
+                              LockCase{SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, 0, 16}}) {
+        const KeyDownResult result = translateKeyDown({c.scancode, c.keycode, KMOD_NONE, false}, c.before);
+        EXPECT_EQ(result.lockFlags, c.after);
+        EXPECT_TRUE(result.key.empty());
+        EXPECT_FALSE(result.takesTextInput);
+        // A repeat of a held lock key toggles nothing.
+        EXPECT_EQ(translateKeyDown({c.scancode, c.keycode, KMOD_NONE, true}, c.before).lockFlags, c.before);
+    }
+}
+
+TEST(KeyTranslation, NumLockPressedTurnsTheKeypadToDigits) {
+    const std::uint8_t flags = translateKeyDown({SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, KMOD_NONE, false}, 0).lockFlags;
+    EXPECT_EQ(translateKeyDown({SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, false}, flags).key, "2");
+    const std::uint8_t off = translateKeyDown({SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, KMOD_NONE, false}, flags).lockFlags;
+    EXPECT_EQ(translateKeyDown({SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, false}, off).key, ext(80));
+}
+
+TEST(KeyTranslation, TextInputBecomesCodePage437Characters) {
+    struct TextCase {
+        std::string utf8;
+        std::vector<int> codes;
+    };
+    for (const TextCase& c : std::vector<TextCase>{
+             {"5", {'5'}},
+             {"q", {'q'}},
+             {" ", {' '}},
+             {"?", {'?'}},
+             {"Ç", {128}},
+             {"é", {130}},
+             {"ß", {225}},
+             {"£", {156}},
+             {"░", {176}},
+             {"€", {}},           // not in code page 437
+             {"😀", {}},          // four bytes, not in code page 437
+             {"a€b", {'a', 'b'}},
+             {"ab", {'a', 'b'}},  // an input method may commit several characters at once
+             {"\x01\r\x7F", {}},  // control characters come from their keys, never from text
+             {"\xC3", {}},        // cut short
+             {"\x80x", {'x'}},    // stray continuation byte
+             {"\xE2\x96x", {'x'}},
+         }) {
+        std::vector<int> codes;
+        for (const KeyText& key : translateTextInput(c.utf8)) {
+            ASSERT_EQ(key.size(), 1U);
+            codes.push_back(static_cast<unsigned char>(key[0]));
+        }
+        EXPECT_EQ(codes, c.codes) << c.utf8;
+    }
+}
+
+TEST(KeyTranslation, LockByteFollowsTheDesktopLocksAndKeepsOtherBits) {
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_NONE, 0), 0);
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_NUM, 0), 32);
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_CAPS, 0), 64);
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_NUM | KMOD_CAPS | KMOD_LSHIFT, 0), 96);
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_NONE, 32 | 64 | 3), 3);
+    EXPECT_EQ(lockFlagsFromModifiers(KMOD_CAPS, 32 | 128), 64 | 128);
+}
+
+}  // namespace
+}  // namespace crossnumber

@@ -1,0 +1,144 @@
+#pragma once
+
+// Drives the real window program on a private X server: starts Xvfb and the program, presses
+// keys with xdotool and reads the window's pixels back.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace crossnumber::smoke {
+
+using Milliseconds = std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+// The environment of this process without any display or SDL driver choice, plus the given entries.
+[[nodiscard]] std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra = {});
+
+// A process started here. The destructor ends it if it still runs (by its own id only).
+class ChildProcess {
+public:
+    // Starts argv[0] from PATH (or as a path). With `fd3` set, that descriptor becomes the
+    // child's descriptor 3. Standard output and error are captured.
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 std::optional<int> fd3 = std::nullopt);
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    // The exit status (128 + the signal when a signal ended it), or nothing if it still runs
+    // after `timeout`.
+    std::optional<int> wait(Milliseconds timeout);
+    [[nodiscard]] bool running();
+    // Asks it to end, then forces it after a grace period.
+    void stop();
+    [[nodiscard]] const std::string& standardOutput();
+    [[nodiscard]] const std::string& standardError();
+
+private:
+    void drain();
+
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string out_;
+    std::string err_;
+    std::optional<int> status_;
+};
+
+// Runs a command to its end, at most `timeout`; nothing when it took longer (it is then ended).
+struct CommandResult {
+    int status = 0;
+    std::string output;
+    std::string error;
+};
+[[nodiscard]] std::optional<CommandResult> runCommand(const std::vector<std::string>& argv,
+                                                      const std::vector<std::string>& environment, Milliseconds timeout);
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Colour& colour);
+
+// A captured rectangle of a window, addressed in window coordinates.
+struct Picture {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;
+
+    [[nodiscard]] Colour at(int x, int y) const {
+        return pixels[static_cast<std::size_t>((y - top) * width + (x - left))];
+    }
+    [[nodiscard]] int count(const Colour& colour) const;
+    [[nodiscard]] int countIf(const std::function<bool(const Colour&)>& test) const;
+    // Every pixel is one of these colours.
+    [[nodiscard]] bool onlyOf(std::initializer_list<Colour> colours) const;
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// Writes the picture as an uncompressed PNG; false when the file cannot be written.
+bool writePng(const Picture& picture, const std::string& path);
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+};
+
+// A private X server, 1280 x 1024 at 24 bits, on a free display number.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] Display* connection() const { return connection_; }
+    // The environment for a program on this display.
+    [[nodiscard]] std::vector<std::string> environment() const;
+
+    // The first window whose name matches, found with xdotool's search.
+    [[nodiscard]] std::optional<Window> findWindow(const std::string& name, Milliseconds timeout) const;
+    // Finds the window by its name with Xlib alone, polling: quick enough to time a start-up.
+    [[nodiscard]] std::optional<Window> pollWindow(const std::string& name, Milliseconds timeout) const;
+    // Presses and releases keys (X keysym names) as xdotool sends them to the window. False
+    // when xdotool failed, as it does when a key's press made the window go before its release.
+    [[nodiscard]] bool pressKeys(Window window, const std::vector<std::string>& keys) const;
+    // Sends one key press and release to the window directly, as xdotool's --window does.
+    void sendKey(Window window, const std::string& keysym) const;
+    // Asks the window to close, as a window manager does on its close button.
+    void requestClose(Window window) const;
+    // The window's pixels in a rectangle; nothing when the window is gone.
+    [[nodiscard]] std::optional<Picture> capture(Window window, const Rect& rect) const;
+    // Captures until the picture passes `test` or the time is up; the last capture either way.
+    [[nodiscard]] std::optional<Picture> waitForPicture(Window window, const Rect& rect,
+                                                        const std::function<bool(const Picture&)>& test,
+                                                        Milliseconds timeout) const;
+
+private:
+    std::optional<ChildProcess> server_;
+    std::string name_;
+    Display* connection_ = nullptr;
+};
+
+}  // namespace crossnumber::smoke

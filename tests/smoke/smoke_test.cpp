@@ -1,0 +1,309 @@
+// The window program as a player meets it: a real window on a private X server, real key
+// presses, and the picture read back from the window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XSession.h"
+
+namespace crossnumber::smoke {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string program = CROSSNUMBER_BINARY;
+const std::string title = "GLIMMET Crossnumber";
+
+constexpr Colour black{0, 0, 0};
+constexpr Colour blue{0, 0, 170};
+constexpr Colour lightGrey{170, 170, 170};
+constexpr Colour lightGreen{85, 255, 85};
+constexpr Colour lightCyan{85, 255, 255};
+constexpr Colour yellow{255, 255, 85};
+constexpr Colour white{255, 255, 255};
+
+constexpr Rect wholePicture{0, 0, 640, 480};
+
+// Text cell (row, column) of the 640 x 480 picture, both from 1.
+constexpr Rect cell(int row, int column) { return {8 * (column - 1), 16 * (row - 1), 8, 16}; }
+
+// A sanitizer build of the program must not fail on what libraries below SDL keep until exit.
+std::vector<std::string> programEnvironment(std::vector<std::string> environment) {
+    std::string lsan = "LSAN_OPTIONS=suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
+    for (auto it = environment.begin(); it != environment.end(); ++it) {
+        if (it->starts_with("LSAN_OPTIONS=")) {
+            lsan = *it + ":suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
+            environment.erase(it);
+            break;
+        }
+    }
+    environment.push_back(lsan);
+    return environment;
+}
+
+bool reddish(const Colour& c) { return c.red >= 85 && c.green < 85 && c.blue == 0; }
+bool greenish(const Colour& c) { return c.green >= 85 && c.red < 85 && c.blue == 0; }
+
+class SmokeTest : public ::testing::Test {
+protected:
+    // A failed test leaves the window's last picture beside the test output.
+    void TearDown() override {
+        if (!HasFailure() || !window_) return;
+        const auto last = display_.capture(*window_, wholePicture);
+        if (!last) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
+        const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/smoke-" + info->name() + ".png";
+        if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
+    }
+
+    // Starts the program at scale 1, so that window pixels are picture pixels, and finds its window.
+    void startProgram() {
+        process_.emplace(std::vector<std::string>{program, "--scale", "1"}, programEnvironment(display_.environment()));
+        window_ = display_.findWindow(title, 10s);
+        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+    }
+
+    // The first frame the program presents.
+    [[nodiscard]] std::optional<Picture> firstFrame() const {
+        return display_.waitForPicture(
+            *window_, wholePicture, [](const Picture& p) { return p.count(black) != static_cast<int>(p.pixels.size()); },
+            10s);
+    }
+
+    // Leaves the title screen with a key that does nothing on the board, and waits for the board.
+    void startBoard() {
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_TRUE(firstFrame()) << "nothing presented";
+        ASSERT_TRUE(display_.pressKeys(*window_, {"Escape"}));
+        const auto board = display_.waitForPicture(
+            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) == lightGrey; }, 10s);
+        ASSERT_TRUE(board && board->at(600, 300) == lightGrey) << "no board after leaving the title screen";
+    }
+
+    [[nodiscard]] Picture picture(const Rect& rect = wholePicture) const {
+        const auto captured = display_.capture(*window_, rect);
+        EXPECT_TRUE(captured) << "the window is gone";
+        return captured.value_or(Picture{});
+    }
+
+    // Waits until the cell shows some light green, and returns it.
+    [[nodiscard]] std::optional<Picture> waitForGreenIn(const Rect& rect) const {
+        return display_.waitForPicture(
+            *window_, rect, [](const Picture& p) { return p.count(lightGreen) > 0; }, 5s);
+    }
+
+    void quitToClosingScreen() {
+        ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
+        const auto gone = display_.waitForPicture(
+            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, 5s);
+        ASSERT_TRUE(gone && gone->at(600, 300) != lightGrey) << "\"q\" did not end the board";
+    }
+
+    void expectExitStatus(int status) {
+        const auto exited = process_->wait(5s);
+        ASSERT_TRUE(exited) << "the program did not end";
+        EXPECT_EQ(*exited, status) << "stderr: " << process_->standardError();
+    }
+
+    VirtualDisplay display_;
+    std::optional<ChildProcess> process_;
+    std::optional<Window> window_;
+};
+
+TEST_F(SmokeTest, TitleScreenIsTheFirstPicture) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const auto first = firstFrame();
+    ASSERT_TRUE(first);
+    // The white outer frame (0, 0)-(639, 463), the inner one (12, 12)-(628, 451), blue between.
+    EXPECT_EQ(first->at(0, 240), white);
+    EXPECT_EQ(first->at(639, 240), white);
+    EXPECT_EQ(first->at(320, 463), white);
+    EXPECT_EQ(first->at(12, 240), white);
+    EXPECT_EQ(first->at(628, 240), white);
+    EXPECT_EQ(first->at(6, 240), blue);
+    EXPECT_EQ(first->at(633, 240), blue);
+    EXPECT_EQ(first->at(320, 6), blue);
+}
+
+TEST_F(SmokeTest, BoardShowsTypedDigitsAndQuitEndsOnTheClosingScreen) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    const Picture board = picture();
+
+    // The light-grey field from pixel row 59 down; rows 56 to 58 are not the board's.
+    int greyInRow59 = 0;
+    int greyInRow58 = 0;
+    for (int x = 0; x < 640; ++x) {
+        greyInRow59 += board.at(x, 59) == lightGrey ? 1 : 0;
+        greyInRow58 += board.at(x, 58) == lightGrey ? 1 : 0;
+    }
+    EXPECT_EQ(greyInRow59, 640);
+    EXPECT_EQ(greyInRow58, 0);
+    // Columns 35 to 80 of rows 5 to 28 carry nothing, and row 30 is not written.
+    EXPECT_TRUE(picture({272, 64, 368, 384}).onlyOf({lightGrey}));
+    EXPECT_TRUE(picture({0, 464, 640, 16}).onlyOf({lightGrey}));
+    // The grid's top frame line, text row 6, columns 5 to 25: white glyphs in black cells.
+    for (int column = 5; column <= 25; ++column) {
+        const Picture frameCell = picture(cell(6, column));
+        EXPECT_TRUE(frameCell.onlyOf({black, white})) << "column " << column;
+        EXPECT_GT(frameCell.count(white), 0) << "column " << column;
+    }
+    // The first open cell, row 7, column 11, shows the shade block in white, and the cursor's
+    // yellow underline runs under it, x 80 to 88 on screen line 114.
+    EXPECT_GT(picture(cell(7, 11)).count(white), 0);
+    EXPECT_EQ(picture({80, 114, 9, 1}).count(yellow), 9);
+
+    ASSERT_TRUE(display_.pressKeys(*window_, {"5"}));
+    const auto five = waitForGreenIn(cell(7, 11));
+    ASSERT_TRUE(five && five->count(lightGreen) > 0) << "the typed 5 did not appear";
+    EXPECT_TRUE(five->onlyOf({black, lightGreen}));
+
+    ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+    // The board's field is gone.
+    const Picture closing = picture();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{600, 100}, {600, 300}, {20, 300}, {300, 470}, {400, 60}}) {
+        EXPECT_NE(closing.at(x, y), lightGrey) << x << ", " << y;
+    }
+    // The closing screen: "▓" green on red across the top rows.
+    const Picture top = picture({0, 0, 640, 36});
+    const int pixels = static_cast<int>(top.pixels.size());
+    EXPECT_GT(top.countIf(reddish), pixels / 10);
+    EXPECT_GT(top.countIf(greenish), pixels / 10);
+    // The text cursor blinks at row 24, column 1, and the screen stays until a key.
+    std::set<std::vector<int>> cursorLooks;
+    const auto blinkDeadline = SteadyClock::now() + 1500ms;
+    while (SteadyClock::now() < blinkDeadline && cursorLooks.size() < 2) {
+        const auto corner = display_.capture(*window_, {0, 440, 8, 30});
+        if (!corner) break;
+        std::vector<int> look;
+        for (const Colour& c : corner->pixels) look.push_back(c.red << 16 | c.green << 8 | c.blue);
+        cursorLooks.insert(look);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GE(cursorLooks.size(), 2U) << "the cursor does not blink";
+    EXPECT_TRUE(process_->running()) << "the closing screen did not stay";
+
+    // The press ends the program, so xdotool may find no window for the release.
+    (void)display_.pressKeys(*window_, {"space"});
+    expectExitStatus(0);
+}
+
+// The keypad's own keysyms: xdotool would wrap KP_6 in two NumLock presses, which the
+// program's emulated lock counts.
+TEST_F(SmokeTest, KeypadArrowsMoveTheCursor) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_TRUE(display_.pressKeys(*window_, {"KP_Right"}));
+    const auto moved = display_.waitForPicture(
+        *window_, {144, 114, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, 5s);
+    ASSERT_TRUE(moved && moved->count(yellow) == 9) << "the underline did not move to row 7, column 19";
+    EXPECT_EQ(picture({80, 114, 9, 1}).count(yellow), 0);
+    ASSERT_TRUE(display_.pressKeys(*window_, {"7"}));
+    const auto seven = waitForGreenIn(cell(7, 19));
+    ASSERT_TRUE(seven && seven->count(lightGreen) > 0) << "the 7 did not go to the new cell";
+    EXPECT_EQ(picture(cell(7, 11)).count(lightGreen), 0);
+    ASSERT_TRUE(display_.pressKeys(*window_, {"KP_Left", "KP_Home", "KP_Up", "KP_Down"}));
+    EXPECT_TRUE(process_->running());
+}
+
+// The arrow keys, a digit, the Solution view opened and closed, and the board unchanged after it.
+TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_TRUE(display_.pressKeys(*window_, {"Right", "Down"}));  // (7,19), then (11,19)
+    const auto moved = display_.waitForPicture(
+        *window_, {144, 178, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, 5s);
+    ASSERT_TRUE(moved && moved->count(yellow) == 9) << "the underline did not move to row 11, column 19";
+    ASSERT_TRUE(display_.pressKeys(*window_, {"8"}));
+    ASSERT_TRUE(waitForGreenIn(cell(11, 19))) << "the 8 did not appear at row 11, column 19";
+    const Picture board = picture({0, 56, 288, 424});
+
+    // The heading "Solution" in light cyan at row 5, columns 44 to 51, on the cleared region.
+    ASSERT_TRUE(display_.pressKeys(*window_, {"slash"}));
+    const Rect heading{8 * 43, 16 * 4, 8 * 8, 16};
+    const auto shown = display_.waitForPicture(
+        *window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+    ASSERT_TRUE(shown && shown->onlyOf({black, lightCyan})) << "no Solution view";
+    EXPECT_GT(picture({8 * 43, 16 * 24, 8 * 18, 16}).count(yellow), 0) << "no \"Press Spacebar....\"";
+
+    // Keys other than Space are dropped while it shows.
+    ASSERT_TRUE(display_.pressKeys(*window_, {"q", "p", "5", "Left"}));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(picture(heading).count(lightCyan), 0) << "the view closed on another key";
+    EXPECT_TRUE(process_->running());
+
+    // Space blanks the region; the board, the digit and the underline are as they were.
+    ASSERT_TRUE(display_.pressKeys(*window_, {"space"}));
+    const auto closed = display_.waitForPicture(
+        *window_, {288, 64, 328, 352}, [](const Picture& p) { return p.onlyOf({black}); }, 5s);
+    ASSERT_TRUE(closed && closed->onlyOf({black})) << "the view's region was not blanked";
+    EXPECT_EQ(picture({0, 56, 288, 424}).pixels, board.pixels);
+}
+
+TEST_F(SmokeTest, ClosingTheWindowAtTheBoardEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    display_.requestClose(*window_);
+    expectExitStatus(0);
+}
+
+TEST_F(SmokeTest, ClosingTheWindowOnTheClosingScreenEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(process_->running());
+    display_.requestClose(*window_);
+    expectExitStatus(0);
+}
+
+TEST(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
+    const auto result = runCommand({program}, programEnvironment(cleanEnvironment()), 10s);
+    ASSERT_TRUE(result) << "the program waited without a display";
+    EXPECT_EQ(result->status, 1);
+    ASSERT_FALSE(result->error.empty());
+    EXPECT_EQ(result->error.find('\n'), result->error.size() - 1) << result->error;
+    EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
+    EXPECT_TRUE(result->output.empty());
+}
+
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    int status;
+    bool usageOnStandardError;
+    std::string outputStart;
+};
+
+class SmokeCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(SmokeCommandLine, ExitsBeforeOpeningAWindow) {
+    const CommandLineCase& c = GetParam();
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    // No display: none is needed, and none may be opened.
+    const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), 10s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    if (c.usageOnStandardError) {
+        EXPECT_TRUE(result->output.empty());
+        EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
+        EXPECT_NE(result->error.find("\nUsage: "), std::string::npos) << result->error;
+    } else {
+        EXPECT_TRUE(result->error.empty()) << result->error;
+        EXPECT_TRUE(result->output.starts_with(c.outputStart)) << result->output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SmokeCommandLine,
+                         ::testing::Values(CommandLineCase{{"--scale", "9"}, 2, true, ""},
+                                           CommandLineCase{{"--scale"}, 2, true, ""},
+                                           CommandLineCase{{"--bogus"}, 2, true, ""},
+                                           CommandLineCase{{"extra"}, 2, true, ""},
+                                           CommandLineCase{{"--help"}, 0, false, "Usage: crossnumber"},
+                                           CommandLineCase{{"--version"}, 0, false,
+                                                           std::string("crossnumber ") + CROSSNUMBER_VERSION + "\n"}));
+
+}  // namespace
+}  // namespace crossnumber::smoke
