@@ -83,7 +83,7 @@ public:
     // read as 0. Nothing when the number is too long or is a variable reference.
     [[nodiscard]] std::optional<std::int16_t> readNumber() {
         bool negative = false;
-        for (auto c = peek(); c == '+' || c == '-'; c = peek()) {
+        for (auto c = peek(); c && (*c == '+' || *c == '-'); c = peek()) {
             if (*c == '-') negative = !negative;
             advance();
         }
@@ -211,7 +211,7 @@ private:
     [[nodiscard]] bool moveCommand() {
         if (reader_.atLetterOrEnd()) return false;
         const auto sign = reader_.peek();
-        const bool relative = sign == '+' || sign == '-';
+        const bool relative = sign && (*sign == '+' || *sign == '-');
         const auto x = reader_.readNumber();
         if (!x || reader_.peek() != ',') return false;
         reader_.advance();
