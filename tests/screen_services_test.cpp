@@ -1001,5 +1001,25 @@ TEST(Failures, ReportIsReadableWhateverTextColourWasSet) {
     EXPECT_NE(*colour, 0);
 }
 
+// Clearing is not one of the graphics operations: in text mode it blanks the text screen.
+TEST(ScreenServicesTextMode, ClearViewportBlanksTheCellsAndKeepsTheCursor) {
+    HeadlessHost host;
+    ScreenServices screen{host};
+    screen.setDisplayMode(DisplayMode::TextMode);
+    screen.setFailurePolicy(FailurePolicy::SkipOnFailure);
+    screen.setColours(12, 9);
+    screen.setTextPosition(5, 7);
+    screen.writeText("abc");
+    screen.clearViewport();
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(screen.memory().cell(row, column), (TextCell{' ', 12, 1})) << row << "," << column;
+        }
+    }
+    EXPECT_EQ(screen.textRow(), 5);
+    EXPECT_EQ(screen.textColumn(), 10);
+    EXPECT_EQ(host.skippedFailures(), 0);
+}
+
 }  // namespace
 }  // namespace crossnumber

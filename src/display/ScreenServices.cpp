@@ -251,7 +251,13 @@ void ScreenServices::resetViewport() {
 }
 
 void ScreenServices::clearViewport() {
-    if (!inGraphicsMode()) return;
+    if (memory_.mode == DisplayMode::TextMode) {
+        // The text screen has no graphics viewport: its cells are the area cleared.
+        std::fill(memory_.cells.begin(), memory_.cells.end(),
+                  TextCell{' ', static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7)});
+        changed();
+        return;
+    }
     fillRect(viewport_, 0);
     currentPoint_ = centreOf(viewport_);
     currentColour_ = foreground_;
@@ -260,9 +266,7 @@ void ScreenServices::clearViewport() {
 
 void ScreenServices::clearScreen() {
     if (memory_.mode == DisplayMode::TextMode) {
-        std::fill(memory_.cells.begin(), memory_.cells.end(),
-                  TextCell{' ', static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7)});
-        changed();
+        clearViewport();
     } else {
         fillRect(wholeScreen, 0);
         currentPoint_ = centreOf(wholeScreen);
