@@ -1,11 +1,15 @@
 #include "puzzle/RandomSource.h"
 
-#include <bit>
+#include <cstring>
 
 namespace crossnumber {
 
 std::uint16_t RandomSource::clockHash(ClockReading t) {
-    const auto pattern = std::bit_cast<std::uint64_t>(static_cast<double>(t));
+    // The double's bit pattern (memcpy rather than std::bit_cast, which the browser build's
+    // standard library lacks).
+    const double value = static_cast<double>(t);
+    std::uint64_t pattern = 0;
+    std::memcpy(&pattern, &value, sizeof pattern);
     return static_cast<std::uint16_t>(((pattern >> 48) ^ (pattern >> 32)) & 0xFFFFU);
 }
 

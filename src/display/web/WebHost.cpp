@@ -1,0 +1,257 @@
+#include "display/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "display/DisplayMemory.h"
+#include "display/KeyboardServices.h"
+#include "display/sdl/PictureScaler.h"
+
+// The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
+// its timers; only the time of day comes from the local clock (Date).
+
+// Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize).
+EM_ASYNC_JS(void, crossnumber_sleep, (double milliseconds), {
+    await new Promise(resolve => {
+        const wake = () => {
+            clearTimeout(timer);
+            if (Module.crossnumberWake === wake) Module.crossnumberWake = null;
+            resolve();
+        };
+        const timer = setTimeout(wake, milliseconds);
+        Module.crossnumberWake = wake;
+    });
+});
+
+// Puts RGBA pixels on the canvas, at the canvas's own resolution.
+EM_JS(void, crossnumber_showPicture, (const void* pixels, int width, int height), {
+    const canvas = Module.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+// The canvas's size in device pixels per picture pixel, 1 to 8, as the page has laid it out.
+EM_JS(int, crossnumber_pictureScale, (), { return Module.crossnumberPictureScale || 1; });
+
+EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
+
+// Milliseconds since local midnight.
+EM_JS(double, crossnumber_timeOfDay, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+
+namespace crossnumber {
+
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// At most about 60 presents a second.
+constexpr Milliseconds presentInterval{1000.0 / 60.0};
+// Rests shorter than this are not worth a timer of their own.
+constexpr Milliseconds closeEnough{0.5};
+// The closing screen's text cursor is on, then off, for this long each.
+constexpr Milliseconds cursorBlinkPhase{267.0};
+
+Milliseconds now() { return Milliseconds{emscripten_get_now()}; }
+
+void sleepFor(Milliseconds duration) { crossnumber_sleep(std::max(0.0, duration.count())); }
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+constexpr std::uint8_t lockBits = numLockBit | capsLockBit | scrollLockBit;
+
+}  // namespace
+
+// ------------------------------------------------------------------ presenting
+
+void WebHost::render(const DisplayMemory& display, bool showCursor) {
+    // Only text mode draws the cursor; a blink changes nothing else.
+    showCursor = showCursor && display.cursorVisible && display.mode == DisplayMode::TextMode;
+    if (frameRevision_ == display.revision && frameShowsCursor_ == showCursor) return;
+    renderNativeFrame(display, showCursor, frame_);
+    frameRevision_ = display.revision;
+    frameShowsCursor_ = showCursor;
+    showPending_ = true;
+}
+
+void WebHost::present(const DisplayMemory& display) {
+    render(display, false);
+    presentIfDue();
+}
+
+std::optional<WebHost::Milliseconds> WebHost::timeUntilPresentDue() const {
+    if (!showPending_ || crossnumber_pageHidden() != 0) return std::nullopt;
+    return std::max(Milliseconds::zero(), lastShown_ + presentInterval - now());
+}
+
+void WebHost::presentIfDue() {
+    const auto due = timeUntilPresentDue();
+    if (due && *due < closeEnough) drawCanvas();
+}
+
+void WebHost::drawCanvas() {
+    // The graphics mode's picture goes to the canvas as it is, and the page enlarges it by whole
+    // pixels. The text mode's 640 x 400 is stretched to the 4:3 picture here, as the window does
+    // it, at the canvas's size in device pixels so that the page need not scale it again.
+    const int scale = frame_.height == screenHeight ? 1 : std::clamp(crossnumber_pictureScale(), 1, 8);
+    const int width = screenWidth * scale;
+    const int height = screenHeight * scale;
+    picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    drawPicture(frame_, PixelTarget{picture_.data(), width, width, height, 0});
+    // 0x00RRGGBB to the canvas's byte order R, G, B, A.
+    for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    crossnumber_showPicture(picture_.data(), width, height);
+    lastShown_ = now();
+    showPending_ = false;
+}
+
+void WebHost::canvasResized() {
+    // Only the text mode's picture is drawn at the canvas's size.
+    if (frame_.height != screenHeight) showPending_ = true;
+}
+
+// ------------------------------------------------------------------ events
+
+void WebHost::pushKey(KeyText key) {
+    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
+}
+
+std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
+    const KeyStroke& stroke = event.stroke;
+    const bool known = stroke.place > 0 && static_cast<std::size_t>(stroke.place) < heldKeys_.size();
+    const auto place = static_cast<std::size_t>(stroke.place);
+    if (takeLocksFromNextKey_) {
+        // The browser tells the lock state only with an event: the first key after the page
+        // gained focus brings it, as the locks may have changed while the page was away.
+        takeLocksFromNextKey_ = false;
+        lockFlags_ = static_cast<std::uint8_t>((lockFlags_ & ~lockBits) | (event.locks & lockBits));
+        if (stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock ||
+            stroke.place == keyPlace::scrollLock) {
+            // Browsers differ in whether a lock key's own event has its toggle in the state
+            // it reports: the state is taken as reported, without toggling it again.
+            if (known) heldKeys_.set(place);
+            if (!stroke.repeat) ++keyPresses_;
+            return {};
+        }
+    }
+    const KeyDownResult result = translateKeyStroke(stroke, lockFlags_);
+    // The browser's own keys (F11 for fullscreen) give the program nothing.
+    if (result.togglesFullscreen) return {};
+    std::vector<KeyText> keys;
+    if (result.takesTextInput) {
+        if (event.character != 0) keys = translateTextInput(utf8Of(event.character));
+    } else if (!result.key.empty()) {
+        keys.push_back(result.key);
+    }
+    if (stroke.repeat && known && !heldKeys_.test(place)) {
+        // The key was let go when the page lost focus: it does not go on repeating.
+        return keys;
+    }
+    if (known) heldKeys_.set(place);
+    lockFlags_ = result.lockFlags;
+    if (!stroke.repeat) ++keyPresses_;
+    for (const KeyText& key : keys) pushKey(key);
+    return keys;
+}
+
+void WebHost::keyUp(int place) {
+    if (place > 0 && static_cast<std::size_t>(place) < heldKeys_.size()) heldKeys_.reset(static_cast<std::size_t>(place));
+}
+
+void WebHost::focusChanged(bool focused) {
+    if (focused) {
+        takeLocksFromNextKey_ = true;
+    } else {
+        heldKeys_.reset();
+    }
+}
+
+// ------------------------------------------------------------------ waiting
+
+template <typename Done>
+void WebHost::waitUntil(Milliseconds deadline, Done done) {
+    bool yielded = false;  // to the browser, during this wait
+    for (;;) {
+        presentIfDue();
+        if (done()) return;
+        Milliseconds wait = deadline - now();
+        if (wait < closeEnough) {
+            if (yielded) return;
+            // Even a wait too short for a timer lets the page's events in.
+            sleepFor(Milliseconds::zero());
+            yielded = true;
+            continue;
+        }
+        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, std::max(*due, closeEnough));
+        // The page ends the sleep early when an event arrives.
+        sleepFor(wait);
+        yielded = true;
+    }
+}
+
+KeyText WebHost::nextKey(std::chrono::microseconds maxWait) {
+    // A waiting key returns at once, without yielding.
+    waitUntil(now() + Milliseconds{maxWait}, [this] { return !keys_.empty(); });
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void WebHost::busyWait(long count) {
+    if (count <= 0) return;
+    waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
+}
+
+TimeOfDay WebHost::timeOfDay() {
+    const auto milliseconds = static_cast<long long>(crossnumber_timeOfDay());
+    const auto seconds = milliseconds / 1000;
+    return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(std::min<long long>(seconds % 60, 59)), static_cast<int>(milliseconds % 1000 / 10)};
+}
+
+void WebHost::holdFinalScreen(const DisplayMemory& display) {
+    // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
+    // events already on their way are let in first.
+    sleepFor(Milliseconds::zero());
+    keys_.clear();
+    const std::uint64_t pressesBefore = keyPresses_;
+    bool cursorOn = true;
+    for (;;) {
+        render(display, cursorOn);
+        waitUntil(now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
+        if (keyPresses_ != pressesBefore) break;
+        if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // unseen, the blink would only cost
+    }
+    // The program has ended: the closing screen stays, without the blinking cursor.
+    render(display, false);
+    drawCanvas();
+}
+
+}  // namespace crossnumber

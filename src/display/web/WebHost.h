@@ -1,0 +1,78 @@
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "display/FrameRenderer.h"
+#include "display/Host.h"
+#include "display/KeyTable.h"
+
+namespace crossnumber {
+
+// A key-down event of the page, as its script reads it.
+struct WebKeyEvent {
+    KeyStroke stroke;
+    char32_t character = 0;   // the character the layout gives the key, 0 for none (a named key)
+    std::uint8_t locks = 0;   // the lock bits the browser reports with the event (getModifierState)
+};
+
+// The program in a browser page. It draws the display memory into the page's canvas and turns
+// the page's key events into the program's key texts. The program's waiting places yield to the
+// browser (the build uses Asyncify), so the page stays responsive while the program waits; the
+// page's events are handled while it does.
+class WebHost final : public Host {
+public:
+    WebHost() = default;
+
+    void present(const DisplayMemory& display) override;
+    KeyText nextKey(std::chrono::microseconds maxWait) override;
+    void busyWait(long count) override;
+    [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
+    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
+    TimeOfDay timeOfDay() override;
+    void holdFinalScreen(const DisplayMemory& display) override;
+
+    // Events of the page, handled while the program waits. keyDown returns the keys the press
+    // gives (also when they are not buffered, as for a key the page no longer holds down).
+    std::vector<KeyText> keyDown(const WebKeyEvent& event);
+    void keyUp(int place);
+    void focusChanged(bool focused);
+    // The canvas changed its size on the page.
+    void canvasResized();
+
+    // Keys beyond this many unread are dropped.
+    static constexpr std::size_t keyBufferSize = 64;
+    // The time one busy count lasts.
+    static constexpr std::chrono::microseconds busyCountDuration{60};
+
+private:
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+
+    // Handles due presents, and lets the page's events in, until the deadline or until `done` holds.
+    template <typename Done>
+    void waitUntil(Milliseconds deadline, Done done);
+    void render(const DisplayMemory& display, bool showCursor);
+    void presentIfDue();
+    [[nodiscard]] std::optional<Milliseconds> timeUntilPresentDue() const;
+    void drawCanvas();
+    void pushKey(KeyText key);
+
+    NativeFrame frame_;
+    std::optional<std::uint64_t> frameRevision_;  // the memory revision in frame_
+    bool frameShowsCursor_ = false;
+    bool showPending_ = true;  // frame_ differs from the canvas, or the canvas changed its size
+    Milliseconds lastShown_{-1.0e9};
+    std::vector<std::uint32_t> picture_;  // the canvas's pixels, RGBA bytes in memory order
+
+    std::deque<KeyText> keys_;
+    std::uint8_t lockFlags_ = 0;
+    bool takeLocksFromNextKey_ = true;  // the page has just gained focus
+    std::bitset<256> heldKeys_;
+    std::uint64_t keyPresses_ = 0;      // every key pressed, also those that give no key text
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,302 @@
+// The browser page in headless Chromium: real key presses, the page's clock held at noon, and
+// the canvas compared pixel for pixel with the headless host's pictures of the same states.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { canvasPicture, launchBrowser, loadReferences, openGame, readText, startServer, textOf,
+  waitForPicture } from './support.mjs';
+
+let server;
+let browser;
+let references;
+let frames;
+
+before(async () => {
+  references = loadReferences();
+  frames = references.frames;
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const lightGreen = '#55ff55';
+const lightCyan = '#55ffff';
+const yellow = '#ffff55';
+const white = '#ffffff';
+
+// The two puzzles dealt at 12:00:00, row by row.
+const noonPuzzles = [
+  ['65273', '84157', '53764', '12539', '97826'],
+  ['67582', '82137', '45863', '26918', '14295'],
+];
+const rowTotals = (grid) => grid.map((row) => [...row].reduce((sum, d) => sum + Number(d), 0));
+const columnTotals = (grid) => [0, 1, 2, 3, 4].map((j) => grid.reduce((sum, row) => sum + Number(row[j]), 0));
+
+// What the board shows of a puzzle: the given cells' numbers (open cells as '.') and the totals.
+function readBoard(picture) {
+  const cells = [];
+  for (let i = 1; i <= 5; ++i) {
+    let row = '';
+    for (let j = 1; j <= 5; ++j) {
+      const [cell] = readText(picture, references.glyphs, 5 + 2 * i, 3 + 4 * j, 1);
+      row += cell?.code === 176 ? '.' : cell?.character ?? '?';
+    }
+    cells.push(row);
+  }
+  const rows = [1, 2, 3, 4, 5].map((i) => textOf(readText(picture, references.glyphs, 5 + 2 * i, 29, 2)));
+  const columns = [1, 2, 3, 4, 5].map((j) => textOf(readText(picture, references.glyphs, 17, 3 + 4 * j, 2)));
+  return { cells, rows, columns };
+}
+
+const givenCells = (grid) => grid.map((row, i) => [...row].map((d, j) => ((i + j) % 2 === 0 ? d : '.')).join(''));
+
+// The board's colour at a screen pixel, #rrggbb.
+function colourAt(picture, x, y) {
+  const i = (y * picture.width + x) * 4;
+  return '#' + [0, 1, 2].map((k) => picture.rgba[i + k].toString(16).padStart(2, '0')).join('');
+}
+
+// The cursor's underline below the open cell (i, j): 9 pixels from x = 32j - 16 on screen row 114
+// for the first row of the grid (the board area starts at row 56).
+const underlineAt = (picture, x) => [0, 8].map((dx) => colourAt(picture, x + dx, 114));
+
+test('a game at noon, from the title screen to the end of the program', async (t) => {
+  const { page, context, problems } = await openGame(browser, server);
+  try {
+    await t.test('the title screen blinks its prompt while the page clock stands still', async () => {
+      const clock = () => page.evaluate(() => [new Date().getHours(), new Date().getMinutes(), new Date().getSeconds()]);
+      assert.deepEqual(await clock(), [12, 0, 0]);
+      assert.equal(await waitForPicture(page, [frames['title-prompt-shown']]), 'title-prompt-shown');
+      const shown = await canvasPicture(page);
+      const prompt = readText(shown, references.glyphs, 30, 50, 16);
+      assert.equal(textOf(prompt), 'Press Any Key...');
+      assert.ok(prompt.every((cell) => cell.character === ' ' || cell.colour === yellow));
+      assert.equal(await waitForPicture(page, [frames['title-prompt-hidden']]), 'title-prompt-hidden');
+      assert.equal(await waitForPicture(page, [frames['title-prompt-shown']]), 'title-prompt-shown');
+      assert.deepEqual(await clock(), [12, 0, 0]);
+    });
+
+    await t.test('a key leaves it for the board of the first noon puzzle', async () => {
+      await page.keyboard.press('Space');
+      await waitForPicture(page, [frames.board]);
+      const picture = await canvasPicture(page);
+      const board = readBoard(picture);
+      assert.deepEqual(board.cells, givenCells(noonPuzzles[0]));
+      assert.deepEqual(board.rows, ['23', '25', '25', '20', '32']);
+      assert.deepEqual(board.columns, ['29', '21', '23', '23', '29']);
+      assert.deepEqual(rowTotals(noonPuzzles[0]).map(String), board.rows);
+      assert.deepEqual(columnTotals(noonPuzzles[0]).map(String), board.columns);
+      // The cursor starts under the first open cell, row 7, column 11.
+      assert.deepEqual(underlineAt(picture, 80), [yellow, yellow]);
+    });
+
+    await t.test('typed digits land in the open cells in light green, the arrows move the cursor', async () => {
+      await page.keyboard.press('6');
+      await waitForPicture(page, [frames['board-6']]);
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('7');
+      await waitForPicture(page, [frames['board-6-7']]);
+      const picture = await canvasPicture(page);
+      const [six] = readText(picture, references.glyphs, 7, 11, 1);
+      const [seven] = readText(picture, references.glyphs, 7, 19, 1);
+      assert.deepEqual([six.character, six.colour, seven.character, seven.colour], ['6', lightGreen, '7', lightGreen]);
+      assert.deepEqual(underlineAt(picture, 144), [yellow, yellow]);
+      assert.notEqual(underlineAt(picture, 80)[0], yellow);
+    });
+
+    await t.test('"?" shows the whole solution beside the board', async () => {
+      await page.keyboard.press('?');
+      await waitForPicture(page, [frames.solution]);
+      const picture = await canvasPicture(page);
+      for (let i = 1; i <= 5; ++i) {
+        const row = readText(picture, references.glyphs, 5 + 2 * i, 36, 28);
+        const digits = [0, 1, 2, 3, 4].map((j) => row[4 + 4 * j]);
+        assert.equal(digits.map((cell) => cell.character).join(''), noonPuzzles[0][i - 1]);
+        assert.ok(digits.every((cell) => cell.colour === lightCyan));
+        assert.equal(textOf(row.slice(26, 28)), String(rowTotals(noonPuzzles[0])[i - 1]));
+      }
+      const totals = readText(picture, references.glyphs, 17, 40, 18);
+      assert.deepEqual([0, 1, 2, 3, 4].map((j) => textOf(totals.slice(4 * j, 4 * j + 2))), ['29', '21', '23', '23', '29']);
+    });
+
+    await t.test('only Space closes the solution; the keys before it are lost', async () => {
+      for (const key of ['q', 'p', '5', 'Space']) await page.keyboard.press(key);
+      await waitForPicture(page, [frames['solution-closed']]);
+    });
+
+    await t.test('"P" deals the second noon puzzle', async () => {
+      await page.keyboard.press('P');
+      await waitForPicture(page, [frames['second-puzzle']]);
+      const board = readBoard(await canvasPicture(page));
+      assert.deepEqual(board.cells, givenCells(noonPuzzles[1]));
+      assert.deepEqual(board.rows, rowTotals(noonPuzzles[1]).map(String));
+      assert.deepEqual(board.columns, columnTotals(noonPuzzles[1]).map(String));
+    });
+
+    await t.test('the keypad moves the cursor, and types digits once NumLock is pressed', async () => {
+      // The board switched the emulated NumLock off: keypad 6 and 2 are Right and Down.
+      for (const key of ['Numpad6', '5', 'Numpad2', 'NumLock', 'Numpad3']) await page.keyboard.press(key);
+      await waitForPicture(page, [frames['second-puzzle-keypad']]);
+      const picture = await canvasPicture(page);
+      assert.equal(readText(picture, references.glyphs, 7, 19, 1)[0].character, '5');
+    });
+
+    await t.test('"Q" ends on the closing screen, its cursor blinking in the canvas', async () => {
+      await page.keyboard.press('Q');
+      // The text mode's picture is drawn at the canvas's size in device pixels: twice 640 x 480 here.
+      await waitForPicture(page, [frames['closing-cursor-on-2']]);
+      await waitForPicture(page, [frames['closing-cursor-off-2']]);
+      assert.equal(await page.locator('#status').textContent(), '');
+    });
+
+    await t.test('a smaller window shows the closing screen at the smaller size', async () => {
+      await page.setViewportSize({ width: 800, height: 700 });
+      await waitForPicture(page, [frames['closing-cursor-on-1'], frames['closing-cursor-off-1']]);
+      assert.equal(await page.locator('#screen').evaluate((canvas) => canvas.style.width), '640px');
+    });
+
+    await t.test('a key ends the program; the closing screen stays and the page says so', async () => {
+      await page.keyboard.press('x');
+      await page.locator('#status', { hasText: 'The game has ended' }).waitFor();
+      await waitForPicture(page, [frames['closing-cursor-off-1']]);
+      await page.waitForTimeout(600);  // more than a blink: the cursor blinks no more
+      await waitForPicture(page, [frames['closing-cursor-off-1']], { timeout: 100 });
+    });
+
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the keys the game reads are kept from the browser, all others keep their meaning', async () => {
+  // A window lower than the page, so that the page could scroll.
+  const { page, context, problems } = await openGame(browser, server, { width: 900, height: 500 });
+  try {
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    await page.keyboard.press('Space');
+    await waitForPicture(page, [frames.board]);
+    await page.evaluate(() => {
+      window.seenKeys = [];
+      document.addEventListener('keydown', (event) => window.seenKeys.push([event.key, event.defaultPrevented]));
+    });
+    const cases = [
+      ['ArrowDown', true], ['Space', true], ['ArrowUp', true], ['Slash', true], ['Shift+Slash', true], ['4', true],
+      ['x', false], ['Escape', false], ['Control+f', false], ['Alt+d', false], ['F11', false], ['PageDown', false],
+    ];
+    const scrolled = await page.evaluate(() => window.scrollY);  // the canvas, focused, was scrolled into view
+    for (const [key] of cases) {
+      await page.keyboard.press(key);
+      // Neither the arrows nor Space scroll the page.
+      if (key !== 'PageDown') assert.equal(await page.evaluate(() => window.scrollY), scrolled, key);
+    }
+    const seen = await page.evaluate(() => window.seenKeys.filter(([key]) => !['Shift', 'Control', 'Alt'].includes(key)));
+    assert.deepEqual(seen.map(([, prevented]) => prevented), cases.map(([, prevented]) => prevented));
+    // Page Down, which the game does not read, scrolls as usual.
+    await page.waitForFunction((before) => window.scrollY > before, scrolled);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the canvas has the keyboard from the start, and a hint shows when it loses it', async () => {
+  const { page, context } = await openGame(browser, server);
+  try {
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    const canvasFocused = () => page.evaluate(() => document.activeElement === document.getElementById('screen'));
+    const status = page.locator('#status');
+    assert.ok(await canvasFocused());
+    assert.equal(await status.textContent(), '');
+    await page.keyboard.press('Tab');  // the game does not read Tab: the focus moves on
+    assert.ok(!(await canvasFocused()));
+    assert.match(await status.textContent(), /Click the game/);
+    assert.ok(await status.isVisible());
+    await page.locator('#screen').click();
+    assert.ok(await canvasFocused());
+    assert.equal(await status.textContent(), '');
+    // Keys typed while the canvas had no focus went nowhere: the title screen still shows.
+    await page.locator('#legend').click();
+    await page.keyboard.press('Space');
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']], { timeout: 1000 });
+  } finally {
+    await context.close();
+  }
+});
+
+test('the lock state is taken from the first key after the page gains the keyboard again', async () => {
+  const { page, context } = await openGame(browser, server);
+  try {
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    await page.keyboard.press('Space');
+    await waitForPicture(page, [frames.board]);
+    // NumLock is off on the board: keypad 5 gives nothing, and Right moves the cursor on.
+    await page.keyboard.press('Numpad5');
+    await page.keyboard.press('ArrowRight');
+    let picture;
+    await waitForPictureMatching(page, async () => {
+      picture = await canvasPicture(page);
+      return underlineAt(picture, 144)[0] === yellow;
+    });
+    assert.equal(readText(picture, references.glyphs, 7, 11, 1)[0].code, 176);
+    // Away and back, with NumLock switched on meanwhile: the next key brings the new state.
+    await page.locator('#legend').click();
+    await page.locator('#screen').click();
+    await page.locator('#screen').evaluate((canvas) => canvas.dispatchEvent(new KeyboardEvent('keydown',
+      { key: '5', code: 'Numpad5', location: 3, modifierNumLock: true, bubbles: true, cancelable: true })));
+    await waitForPictureMatching(page, async () => {
+      picture = await canvasPicture(page);
+      const [cell] = readText(picture, references.glyphs, 7, 19, 1);
+      return cell?.character === '5' && cell.colour === lightGreen;
+    });
+    assert.equal(readText(picture, references.glyphs, 7, 15, 1)[0].colour, white);  // a given cell, untouched
+  } finally {
+    await context.close();
+  }
+});
+
+// Polls the canvas until the check holds, for at most a few seconds.
+async function waitForPictureMatching(page, check, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error('the canvas never showed what was expected');
+    await page.waitForTimeout(30);
+  }
+}
+
+test('the picture is enlarged by the largest whole factor that fits the window', async () => {
+  const { page, context } = await openGame(browser, server, { width: 700, height: 600 });
+  try {
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    for (const [width, height, scale] of [[700, 600, 1], [1400, 1100, 2], [1400, 900, 1], [2100, 1650, 3]]) {
+      await page.setViewportSize({ width, height });
+      // The page lays the canvas out again on the window's resize event.
+      await page.waitForFunction((w) => document.getElementById('screen').style.width === w, `${640 * scale}px`,
+        { timeout: 2000 }).catch(() => {});
+      const size = await page.locator('#screen').evaluate((canvas) => [canvas.style.width, canvas.style.height,
+        getComputedStyle(canvas).imageRendering, canvas.width, canvas.height]);
+      assert.deepEqual(size, [`${640 * scale}px`, `${480 * scale}px`, 'pixelated', 640, 480], `${width} x ${height}`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('the page downloads less than 1 MB', async (t) => {
+  const { page, context } = await openGame(browser, server);
+  try {
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    const files = ['/index.html', '/crossnumber.js', '/crossnumber.wasm'];
+    for (const file of files) assert.ok(server.sent.has(file), `${file} was not loaded`);
+    const total = files.reduce((sum, file) => sum + server.sent.get(file), 0);
+    t.diagnostic(files.map((file) => `${file} ${server.sent.get(file)} bytes`).join(', ') + `, total ${total} bytes`);
+    assert.ok(total < 1_000_000, `${total} bytes`);
+  } finally {
+    await context.close();
+  }
+});

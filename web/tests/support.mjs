@@ -1,0 +1,248 @@
+// What the page's tests share: a static server for build/web, headless Chromium, the page's
+// clock held at noon, the reference pictures of the headless host, and reading the canvas.
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+export const repo = path.resolve(import.meta.dirname, '../..');
+const pageFolder = path.join(repo, 'build/web');
+const outputFolder = path.join(repo, 'build/web-test-output');
+
+// ------------------------------------------------------------------ server
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// Serves build/web on 127.0.0.1 and counts the bytes of every file it sends.
+export async function startServer() {
+  const sent = new Map();
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(pageFolder, path.normalize(name));
+    if (!file.startsWith(pageFolder + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      sent.set(name, data.length);
+      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((r) => server.close(r)) };
+}
+
+// ------------------------------------------------------------------ browser
+
+function findOnPath(names) {
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error(`none of ${names.join(', ')} is on the PATH (scripts/setup installs chromium)`);
+}
+
+export function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run'];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), args });
+}
+
+// Holds the page's Date at 12:00:00 local time today; performance.now() and the timers run on.
+function holdDateAtNoon() {
+  const RealDate = Date;
+  const today = new RealDate();
+  const noon = new RealDate(today.getFullYear(), today.getMonth(), today.getDate(), 12, 0, 0, 0).getTime();
+  class NoonDate extends RealDate {
+    constructor(...args) {
+      super(...(args.length === 0 ? [noon] : args));
+    }
+    static now() {
+      return noon;
+    }
+  }
+  globalThis.Date = NoonDate;
+}
+
+// A fresh page of the game at noon. A time zone far from UTC shows that the local time is read.
+export async function openGame(browser, server, { width = 1400, height = 1100 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1,
+    timezoneId: 'Pacific/Auckland' });
+  await context.addInitScript(holdDateAtNoon);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(server.url);
+  return { page, context, problems };
+}
+
+// ------------------------------------------------------------------ pictures
+
+// FNV-1a over the 32-bit words of RGBA pixels; the same function runs in the page.
+function pictureHash(words) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < words.length; ++i) hash = Math.imul(hash ^ words[i], 16777619) >>> 0;
+  return hash;
+}
+const pictureKey = (width, height, words) => `${width}x${height}:${pictureHash(words)}`;
+
+// The reference pictures: the game's states on the headless host of the native build.
+export function loadReferences() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'crossnumber-web-'));
+  execFileSync(path.join(repo, 'build/tests/web/web_reference_frames'), [folder], { stdio: 'inherit' });
+  const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'frames.json'), 'utf8'));
+  const frames = {};
+  for (const [name, { width, height }] of Object.entries(manifest.frames)) {
+    const rgba = new Uint8Array(fs.readFileSync(path.join(folder, `${name}.rgba`)));
+    frames[name] = { name, width, height, rgba, key: pictureKey(width, height, new Uint32Array(rgba.buffer)) };
+  }
+  fs.rmSync(folder, { recursive: true, force: true });
+  return { frames, glyphs: manifest.glyphs };
+}
+
+// The canvas's pixels as they stand.
+export async function canvasPicture(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
+}
+
+function writePng(file, { width, height, rgba }) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; ++y) rows.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), y * (width * 4 + 1) + 1);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
+}
+
+// Where and how much two pictures differ.
+function difference(actual, expected) {
+  if (actual.width !== expected.width || actual.height !== expected.height) {
+    return `the canvas is ${actual.width} x ${actual.height}, the reference ${expected.width} x ${expected.height}`;
+  }
+  let count = 0;
+  let box = null;
+  for (let y = 0; y < actual.height; ++y) {
+    for (let x = 0; x < actual.width; ++x) {
+      const i = (y * actual.width + x) * 4;
+      if (actual.rgba[i] === expected.rgba[i] && actual.rgba[i + 1] === expected.rgba[i + 1] &&
+          actual.rgba[i + 2] === expected.rgba[i + 2] && actual.rgba[i + 3] === expected.rgba[i + 3]) continue;
+      ++count;
+      box = box ? { x0: Math.min(box.x0, x), y0: Math.min(box.y0, y), x1: Math.max(box.x1, x), y1: Math.max(box.y1, y) }
+                : { x0: x, y0: y, x1: x, y1: y };
+    }
+  }
+  return `${count} pixels differ, within (${box?.x0}, ${box?.y0})-(${box?.x1}, ${box?.y1})`;
+}
+
+// Waits until the canvas shows one of the reference pictures, exactly, and says which. On a
+// time-out the canvas and the first reference are written to build/web-test-output/.
+export async function waitForPicture(page, references, { timeout = 10_000 } = {}) {
+  const keys = references.map((reference) => reference.key);
+  try {
+    const handle = await page.waitForFunction(
+      ({ keys, hashSource }) => {
+        const hash = new Function(`return ${hashSource}`)();
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const key = `${canvas.width}x${canvas.height}:${hash(new Uint32Array(data.buffer))}`;
+        return keys.includes(key) ? key : false;
+      },
+      { keys, hashSource: pictureHash.toString() },
+      { polling: 'raf', timeout });
+    const key = await handle.jsonValue();
+    return references.find((reference) => reference.key === key).name;
+  } catch (error) {
+    const actual = await canvasPicture(page);
+    const expected = references[0];
+    fs.mkdirSync(outputFolder, { recursive: true });
+    writePng(path.join(outputFolder, `${expected.name}-canvas.png`), actual);
+    writePng(path.join(outputFolder, `${expected.name}-expected.png`), expected);
+    throw new Error(`the canvas never showed ${references.map((r) => r.name).join(' or ')}: ` +
+      `${difference(actual, expected)}; see build/web-test-output/${expected.name}-*.png (${error.message})`);
+  }
+}
+
+// ------------------------------------------------------------------ reading text
+
+// Reads text cells of a 640 x 480 picture by the font's glyphs: each character and the colour
+// its glyph is drawn in (#rrggbb), as the player sees them. A cell that is no glyph reads as null.
+export function readText(picture, glyphs, row, column, length) {
+  const cells = [];
+  for (let c = column; c < column + length; ++c) {
+    const x0 = 8 * (c - 1);
+    const y0 = 16 * (row - 1);
+    const mask = [];
+    let colour = null;
+    let oneColour = true;
+    for (let y = 0; y < 16; ++y) {
+      let bits = 0;
+      for (let x = 0; x < 8; ++x) {
+        const i = ((y0 + y) * picture.width + x0 + x) * 4;
+        const rgb = (picture.rgba[i] << 16) | (picture.rgba[i + 1] << 8) | picture.rgba[i + 2];
+        if (rgb === 0) continue;
+        bits |= 0x80 >> x;
+        if (colour === null) colour = rgb;
+        else if (colour !== rgb) oneColour = false;
+      }
+      mask.push(bits);
+    }
+    const code = oneColour ? glyphs.findIndex((glyph) => glyph.every((bits, y) => bits === mask[y])) : -1;
+    cells.push(code < 0 ? null : {
+      code: code === 0 || code === 255 ? 32 : code,
+      character: code === 0 || code === 255 ? ' ' : String.fromCharCode(code),
+      colour: colour === null ? null : '#' + colour.toString(16).padStart(6, '0'),
+    });
+  }
+  return cells;
+}
+
+export const textOf = (cells) => cells.map((cell) => (cell ? cell.character : '?')).join('');
