@@ -170,5 +170,29 @@ TEST(HeadlessScript, PendingPauseIsNotTheEndOfTheScript) {
     EXPECT_THROW(host.nextKey(milliseconds(1)), HeadlessStop);
 }
 
+TEST(HeadlessScript, RefillScriptsMoreWhereTheProgramWouldStop) {
+    HeadlessHost host;
+    host.pressKey("a");
+    int refills = 0;
+    host.setScriptRefill([&] {
+        ++refills;
+        if (refills == 1) {
+            host.pause(milliseconds(2));
+            host.pressKey("b");
+        }
+    });
+    EXPECT_EQ(host.nextKey(microseconds(100)), "a");
+    EXPECT_EQ(refills, 0) << "no refill while the script lasts";
+    host.busyWait(100);  // 6 ms: a pause counted from the start of the run would be over
+    const microseconds refillTime = host.now();
+    KeyText key;
+    for (int i = 0; i < 100 && key.empty(); ++i) key = host.nextKey(microseconds(500));
+    EXPECT_EQ(key, "b");
+    EXPECT_EQ(refills, 1);
+    EXPECT_GE(host.now(), refillTime + milliseconds(2)) << "the refill's pause runs from the refill";
+    EXPECT_THROW(host.nextKey(microseconds(100)), HeadlessStop) << "a refill that scripts nothing stops";
+    EXPECT_EQ(refills, 2);
+}
+
 }  // namespace
 }  // namespace crossnumber

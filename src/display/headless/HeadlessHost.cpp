@@ -55,6 +55,11 @@ void HeadlessHost::present(const DisplayMemory& display) {
 KeyText HeadlessHost::nextKey(Microseconds maxWait) {
     ++keyReads_;
     deliverDueEvents();
+    if (scriptRefill_ && scriptUsedUp() && idlePolls_ >= idlePollsBeforeStop_) {
+        scriptTime_ = std::max(scriptTime_, now_);
+        scriptRefill_();
+        deliverDueEvents();
+    }
     if (buffer_.empty() && !script_.empty()) {
         // Nothing waiting: the wait ends early when the next scripted event falls due.
         advance(std::min(maxWait, script_.front().due - now_));

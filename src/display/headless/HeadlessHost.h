@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,6 +42,10 @@ public:
     void changeKeyboardFlags(std::uint8_t flags);
     // Empty key reads allowed once the script is used up, before the program is stopped.
     void setIdlePollsBeforeStop(int polls) { idlePollsBeforeStop_ = polls; }
+    // Called where the program would be stopped because the script is used up: the refill may
+    // look at the screen and script more, timed from that moment, and the program goes on
+    // with it. A refill that scripts no key lets the program stop as before.
+    void setScriptRefill(std::function<void()> refill) { scriptRefill_ = std::move(refill); }
     // Stops the program at this clock reading (1 for the first), to see the screen mid-way.
     void stopAtClockRead(int read) { stopAtClockRead_ = read; }
     // Stops the program at the first busy count that starts at or after this virtual time.
@@ -86,6 +92,7 @@ private:
     void advance(Microseconds duration);
     void deliverDueEvents();
 
+    std::function<void()> scriptRefill_;
     std::deque<Event> script_;
     std::deque<KeyText> buffer_;
     Microseconds now_{0};
