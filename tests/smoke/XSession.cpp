@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -164,6 +168,27 @@ void ChildProcess::stop() {
     (void)wait(Milliseconds(3000));
 }
 
+std::optional<std::chrono::nanoseconds> ChildProcess::processorTime() const {
+    if (pid_ <= 0) return std::nullopt;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The command name in brackets may hold blanks; the fields count from after its end.
+    const auto end = line.rfind(')');
+    if (end == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(end + 1));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // Fields 3 to 13 come first, then utime (14) and stime (15), in clock ticks.
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    if (!(fields >> user >> system)) return std::nullopt;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (ticksPerSecond <= 0) return std::nullopt;
+    return std::chrono::nanoseconds(static_cast<long long>((user + system) * 1'000'000'000ULL /
+                                                           static_cast<unsigned long long>(ticksPerSecond)));
+}
+
 const std::string& ChildProcess::standardOutput() {
     drain();
     return out_;
@@ -172,6 +197,15 @@ const std::string& ChildProcess::standardOutput() {
 const std::string& ChildProcess::standardError() {
     drain();
     return err_;
+}
+
+bool eventually(const std::function<bool()>& condition, Milliseconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (SteadyClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(Milliseconds(5));
+    }
 }
 
 std::optional<CommandResult> runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -187,6 +221,8 @@ std::optional<CommandResult> runCommand(const std::vector<std::string>& argv, co
 std::ostream& operator<<(std::ostream& out, const Colour& colour) {
     return out << "(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
 }
+
+std::ostream& operator<<(std::ostream& out, const Size& size) { return out << size.width << " x " << size.height; }
 
 int Picture::count(const Colour& colour) const {
     return countIf([&](const Colour& c) { return c == colour; });
@@ -275,12 +311,13 @@ bool writePng(const Picture& picture, const std::string& path) {
 
 // ------------------------------------------------------------------ VirtualDisplay
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const DisplayOptions& options) : screen_(options.screen) {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // Xvfb picks a free display number and writes it to descriptor 3 once it takes clients.
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                                             "tcp", "-noreset"},
+    const std::string screen = std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x24";
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                                             "-noreset"},
                     cleanEnvironment(), ready[1]);
     ::close(ready[1]);
     std::string number;
@@ -305,11 +342,96 @@ VirtualDisplay::VirtualDisplay() {
     XSetErrorHandler(ignoreXError);
     connection_ = XOpenDisplay(name_.c_str());
     if (connection_ == nullptr) throw std::runtime_error("cannot connect to Xvfb at " + name_);
+    if (options.windowManager) startWindowManager();
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    if (windowManager_) windowManager_->stop();
+    if (!windowManagerHome_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(windowManagerHome_, ignored);
+    }
     if (connection_ != nullptr) XCloseDisplay(connection_);
     if (server_) server_->stop();
+}
+
+namespace {
+
+// Focus follows new windows and clicks only, and no key is bound: every key reaches the
+// focused window, F11 and Alt+Enter among them.
+constexpr const char* windowManagerConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+)";
+
+}  // namespace
+
+void VirtualDisplay::startWindowManager() {
+    std::string home = (std::filesystem::temp_directory_path() / "crossnumber-wm-XXXXXX").string();
+    if (::mkdtemp(home.data()) == nullptr) throw std::runtime_error("cannot make a folder for the window manager");
+    windowManagerHome_ = home;
+    const std::string configuration = home + "/rc.xml";
+    {
+        std::ofstream file(configuration);
+        file << windowManagerConfiguration;
+        if (!file) throw std::runtime_error("cannot write " + configuration);
+    }
+    // Its own HOME and XDG folders: nothing of the user's is read or written.
+    windowManager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--config-file", configuration},
+                           cleanEnvironment({"DISPLAY=" + name_, "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                                             "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home,
+                                             "XDG_CONFIG_DIRS=" + home, "XDG_DATA_DIRS=/usr/share"}));
+    // It manages the screen once the root names its check window.
+    const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managing = eventually(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long remaining = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(connection_, DefaultRootWindow(connection_), check, 0, 1, False,
+                                                  XA_WINDOW, &type, &format, &items, &remaining, &data) == Success &&
+                               type == XA_WINDOW && items == 1;
+            if (data != nullptr) XFree(data);
+            return found || !windowManager_->running();
+        },
+        Milliseconds(15000));
+    // It names the check window early in its start, and a window mapped before it reaches its
+    // event loop may stay unmanaged and unmapped: a window it has managed shows it is ready.
+    const Atom wmState = XInternAtom(connection_, "WM_STATE", False);
+    const auto deadline = SteadyClock::now() + Milliseconds(15000);
+    bool ready = false;
+    while (managing && !ready && windowManager_->running() && SteadyClock::now() < deadline) {
+        const Window probe = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(connection_, probe);
+        XFlush(connection_);
+        ready = eventually(
+            [&] {
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0;
+                unsigned long remaining = 0;
+                unsigned char* data = nullptr;
+                const bool found = XGetWindowProperty(connection_, probe, wmState, 0, 2, False, AnyPropertyType, &type,
+                                                      &format, &items, &remaining, &data) == Success &&
+                                   type != None;
+                if (data != nullptr) XFree(data);
+                return found;
+            },
+            Milliseconds(1000));
+        XDestroyWindow(connection_, probe);
+        XSync(connection_, False);
+    }
+    if (!ready || !windowManager_->running()) {
+        const std::string reason = windowManager_->running() ? "it did not manage windows" : windowManager_->standardError();
+        throw std::runtime_error("openbox could not be started (install the openbox package): " + reason);
+    }
 }
 
 std::vector<std::string> VirtualDisplay::environment() const { return cleanEnvironment({"DISPLAY=" + name_}); }
@@ -351,6 +473,91 @@ bool VirtualDisplay::pressKeys(Window window, const std::vector<std::string>& ke
     argv.insert(argv.end(), keys.begin(), keys.end());
     const auto result = runCommand(argv, environment(), Milliseconds(10000));
     return result && result->status == 0;
+}
+
+namespace {
+
+bool xdotool(const VirtualDisplay& display, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    const auto result = runCommand(arguments, display.environment(), Milliseconds(10000));
+    return result && result->status == 0;
+}
+
+}  // namespace
+
+bool VirtualDisplay::typeKeys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> arguments{"key"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return xdotool(*this, arguments);
+}
+
+bool VirtualDisplay::keyDown(const std::string& key) const { return xdotool(*this, {"keydown", key}); }
+
+bool VirtualDisplay::keyUp(const std::string& key) const { return xdotool(*this, {"keyup", key}); }
+
+std::optional<Size> VirtualDisplay::windowSize(Window window) const {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection_, window, &attributes) == 0) return std::nullopt;
+    return Size{attributes.width, attributes.height};
+}
+
+void VirtualDisplay::moveResizeWindow(Window window, int x, int y, const Size& size) const {
+    XMoveResizeWindow(connection_, window, x, y, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    XFlush(connection_);
+}
+
+bool VirtualDisplay::hasWindowState(Window window, const std::string& state) const {
+    const Atom property = XInternAtom(connection_, "_NET_WM_STATE", False);
+    const Atom wanted = XInternAtom(connection_, state.c_str(), False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(connection_, window, property, 0, 64, False, XA_ATOM, &type, &format, &items, &remaining,
+                           &data) == Success &&
+        type == XA_ATOM && format == 32 && data != nullptr) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);  // format 32 comes as longs
+        found = std::find(atoms, atoms + items, wanted) != atoms + items;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool VirtualDisplay::viewable(Window window) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(connection_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void VirtualDisplay::iconify(Window window) const {
+    XIconifyWindow(connection_, window, DefaultScreen(connection_));
+    XFlush(connection_);
+}
+
+void VirtualDisplay::activate(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: window managers honour it without asking why
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection_, DefaultRootWindow(connection_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(connection_);
+}
+
+Window VirtualDisplay::inputFocus() const {
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(connection_, &focused, &revert);
+    return focused;
+}
+
+bool VirtualDisplay::focus(Window window, Milliseconds timeout) const {
+    activate(window);
+    return eventually([&] { return inputFocus() == window; }, timeout);
 }
 
 void VirtualDisplay::sendKey(Window window, const std::string& keysym) const {
@@ -411,6 +618,37 @@ std::optional<Picture> VirtualDisplay::waitForPicture(Window window, const Rect&
         if ((picture && test(*picture)) || SteadyClock::now() >= deadline) return picture;
         std::this_thread::sleep_for(Milliseconds(5));
     }
+}
+
+// ------------------------------------------------------------------ OtherClientWindow
+
+OtherClientWindow::OtherClientWindow(const VirtualDisplay& display, const std::string& name, const Rect& where) {
+    connection_ = XOpenDisplay(display.name().c_str());
+    if (connection_ == nullptr) throw std::runtime_error("cannot connect to " + display.name());
+    const int screen = DefaultScreen(connection_);
+    window_ = XCreateSimpleWindow(connection_, RootWindow(connection_, screen), where.x, where.y,
+                                  static_cast<unsigned>(where.width), static_cast<unsigned>(where.height), 0,
+                                  BlackPixel(connection_, screen), WhitePixel(connection_, screen));
+    XStoreName(connection_, window_, name.c_str());
+    // It takes the keyboard when the window manager offers it, and stands where it was asked to.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(connection_, window_, &hints);
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = where.x;
+    size.y = where.y;
+    size.width = where.width;
+    size.height = where.height;
+    XSetWMNormalHints(connection_, window_, &size);
+    XMapWindow(connection_, window_);
+    XSync(connection_, False);
+}
+
+OtherClientWindow::~OtherClientWindow() {
+    XDestroyWindow(connection_, window_);
+    XCloseDisplay(connection_);
 }
 
 }  // namespace crossnumber::smoke

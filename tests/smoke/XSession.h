@@ -1,7 +1,7 @@
 #pragma once
 
-// Drives the real window program on a private X server: starts Xvfb and the program, presses
-// keys with xdotool and reads the window's pixels back.
+// Drives the real window program on a private X server: starts Xvfb (and, when asked, a window
+// manager) and the program, presses keys with xdotool and reads the window's pixels back.
 
 #include <sys/types.h>
 
@@ -47,6 +47,8 @@ public:
     void stop();
     [[nodiscard]] const std::string& standardOutput();
     [[nodiscard]] const std::string& standardError();
+    // The processor time it has used so far, user and system, from /proc; nothing when unreadable.
+    [[nodiscard]] std::optional<std::chrono::nanoseconds> processorTime() const;
 
 private:
     void drain();
@@ -58,6 +60,9 @@ private:
     std::string err_;
     std::optional<int> status_;
 };
+
+// Checks the condition until it holds or the time is up; whether it held.
+bool eventually(const std::function<bool()>& condition, Milliseconds timeout);
 
 // Runs a command to its end, at most `timeout`; nothing when it took longer (it is then ended).
 struct CommandResult {
@@ -104,10 +109,24 @@ struct Rect {
     int height = 1;
 };
 
-// A private X server, 1280 x 1024 at 24 bits, on a free display number.
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Size& size);
+
+struct DisplayOptions {
+    Size screen{1280, 1024};
+    // Bare Xvfb has no one to minimise, restore or make a window fullscreen, nor to hold it to
+    // its minimum size; openbox does all of that.
+    bool windowManager = false;
+};
+
+// A private X server at 24 bits on a free display number, with a window manager if asked.
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(const DisplayOptions& options = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -128,6 +147,29 @@ public:
     void sendKey(Window window, const std::string& keysym) const;
     // Asks the window to close, as a window manager does on its close button.
     void requestClose(Window window) const;
+    // Presses and releases keys (X keysym names, "alt+Return" for a chord) as the keyboard
+    // does, into whichever window has the focus.
+    [[nodiscard]] bool typeKeys(const std::vector<std::string>& keys) const;
+    // Presses a key, or lets it go, as the keyboard does; a held key repeats as the server repeats it.
+    [[nodiscard]] bool keyDown(const std::string& key) const;
+    [[nodiscard]] bool keyUp(const std::string& key) const;
+
+    [[nodiscard]] Size screenSize() const { return screen_; }
+    [[nodiscard]] std::optional<Size> windowSize(Window window) const;
+    // Asks for the window at (x, y) with the given size of its inside; a window manager may refuse.
+    void moveResizeWindow(Window window, int x, int y, const Size& size) const;
+    // Whether the window's _NET_WM_STATE holds the state, e.g. "_NET_WM_STATE_FULLSCREEN".
+    [[nodiscard]] bool hasWindowState(Window window, const std::string& state) const;
+    // Mapped and not hidden by an unmapped ancestor.
+    [[nodiscard]] bool viewable(Window window) const;
+    // Asks the window manager to minimise the window, as its button does.
+    void iconify(Window window) const;
+    // Asks the window manager to restore, raise and focus the window, as a task bar does.
+    void activate(Window window) const;
+    [[nodiscard]] Window inputFocus() const;
+    // Activates the window until it has the keyboard focus; whether it got it.
+    [[nodiscard]] bool focus(Window window, Milliseconds timeout) const;
+
     // The window's pixels in a rectangle; nothing when the window is gone.
     [[nodiscard]] std::optional<Picture> capture(Window window, const Rect& rect) const;
     // Captures until the picture passes `test` or the time is up; the last capture either way.
@@ -136,9 +178,29 @@ public:
                                                         Milliseconds timeout) const;
 
 private:
+    void startWindowManager();
+
+    Size screen_;
     std::optional<ChildProcess> server_;
     std::string name_;
     Display* connection_ = nullptr;
+    std::string windowManagerHome_;  // openbox's configuration and its HOME, removed at the end
+    std::optional<ChildProcess> windowManager_;
+};
+
+// A small window of a second X client, e.g. one to take the keyboard focus from the program.
+class OtherClientWindow {
+public:
+    OtherClientWindow(const VirtualDisplay& display, const std::string& name, const Rect& where);
+    ~OtherClientWindow();
+    OtherClientWindow(const OtherClientWindow&) = delete;
+    OtherClientWindow& operator=(const OtherClientWindow&) = delete;
+
+    [[nodiscard]] Window id() const { return window_; }
+
+private:
+    Display* connection_ = nullptr;
+    Window window_ = 0;
 };
 
 }  // namespace crossnumber::smoke

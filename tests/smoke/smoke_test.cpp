@@ -10,45 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "Letterbox.h"
+#include "SmokeCommon.h"
 #include "XSession.h"
 
 namespace crossnumber::smoke {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string program = CROSSNUMBER_BINARY;
-const std::string title = "GLIMMET Crossnumber";
-
-constexpr Colour black{0, 0, 0};
-constexpr Colour blue{0, 0, 170};
-constexpr Colour lightGrey{170, 170, 170};
-constexpr Colour lightGreen{85, 255, 85};
-constexpr Colour lightCyan{85, 255, 255};
-constexpr Colour yellow{255, 255, 85};
-constexpr Colour white{255, 255, 255};
-
-constexpr Rect wholePicture{0, 0, 640, 480};
-
-// Text cell (row, column) of the 640 x 480 picture, both from 1.
-constexpr Rect cell(int row, int column) { return {8 * (column - 1), 16 * (row - 1), 8, 16}; }
-
-// A sanitizer build of the program must not fail on what libraries below SDL keep until exit.
-std::vector<std::string> programEnvironment(std::vector<std::string> environment) {
-    std::string lsan = "LSAN_OPTIONS=suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
-    for (auto it = environment.begin(); it != environment.end(); ++it) {
-        if (it->starts_with("LSAN_OPTIONS=")) {
-            lsan = *it + ":suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
-            environment.erase(it);
-            break;
-        }
-    }
-    environment.push_back(lsan);
-    return environment;
-}
-
-bool reddish(const Colour& c) { return c.red >= 85 && c.green < 85 && c.blue == 0; }
-bool greenish(const Colour& c) { return c.green >= 85 && c.red < 85 && c.blue == 0; }
 
 class SmokeTest : public ::testing::Test {
 protected:
@@ -242,6 +211,29 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
         *window_, {288, 64, 328, 352}, [](const Picture& p) { return p.onlyOf({black}); }, 5s);
     ASSERT_TRUE(closed && closed->onlyOf({black})) << "the view's region was not blanked";
     EXPECT_EQ(picture({0, 56, 288, 424}).pixels, board.pixels);
+}
+
+// Without a window manager nothing holds the window to its minimum size. Smaller, it shows the
+// middle of the picture at scale 1; back at the minimum, the whole picture again.
+TEST_F(SmokeTest, WindowBelowItsMinimumSizeShowsThePictureMiddle) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    const Picture board = picture();
+    const auto showsAt = [&](const Size& size, const Placement& placement) {
+        display_.moveResizeWindow(*window_, 0, 0, size);
+        EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == size; }, 3s)) << "no window of " << size;
+        std::string difference = "no picture";
+        (void)display_.waitForPicture(
+            *window_, {0, 0, size.width, size.height},
+            [&](const Picture& p) {
+                difference = scaledDifference(p, board, placement);
+                return difference.empty();
+            },
+            5s);
+        EXPECT_EQ(difference, "") << "window " << size;
+    };
+    showsAt({500, 400}, {1, -70, -40});
+    showsAt({640, 480}, {1, 0, 0});
+    EXPECT_TRUE(process_->running());
 }
 
 TEST_F(SmokeTest, ClosingTheWindowAtTheBoardEndsWithStatusZero) {

@@ -41,6 +41,11 @@ bool takesOurPixels(const SDL_PixelFormat& format) {
            format.Bmask == 0x000000FFu;
 }
 
+// Shift, Ctrl, Alt, the logo keys and AltGr.
+bool isModifierKey(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
+}
+
 }  // namespace
 
 SdlHost::VideoSession::VideoSession() {
@@ -177,7 +182,9 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
         toggleFullscreen();
         return;
     }
-    if (event.repeat == 0) ++keyPresses_;
+    // A modifier alone is no key press: the Alt of Alt+Enter, or of Alt+Tab to another window,
+    // or one the desktop still holds when the focus comes back, would end the closing screen.
+    if (event.repeat == 0 && !isModifierKey(keysym.scancode)) ++keyPresses_;
     if (!result.key.empty()) pushKey(result.key);
 }
 

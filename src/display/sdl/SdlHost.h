@@ -16,6 +16,7 @@
 #include "display/FrameRenderer.h"
 #include "display/Host.h"
 #include "display/sdl/WindowOptions.h"
+#include "display/sdl/X11ErrorFilter.h"
 
 namespace crossnumber {
 
@@ -55,6 +56,8 @@ private:
         ~VideoSession();
         VideoSession(const VideoSession&) = delete;
         VideoSession& operator=(const VideoSession&) = delete;
+
+        X11ErrorFilter errors;  // from before SDL starts until after it has closed its connections
     };
     struct WindowDeleter {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -93,7 +96,7 @@ private:
     std::uint8_t lockFlags_ = 0;
     bool textInputTaken_ = true;             // the last key pressed gives its character by text input
     std::bitset<SDL_NUM_SCANCODES> heldKeys_;
-    std::uint64_t keyPresses_ = 0;           // every key pressed, also those that give no key text
+    std::uint64_t keyPresses_ = 0;           // keys pressed, also those that give no key text; no modifiers
 
     int windowedWidth_ = 0;  // the window's size before it went fullscreen
     int windowedHeight_ = 0;

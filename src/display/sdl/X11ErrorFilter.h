@@ -1,0 +1,24 @@
+#pragma once
+
+namespace crossnumber {
+
+// While it lives, one harmless X error no longer ends the process. SDL's X11 driver wakes its
+// own waiting thread by a message to the window sent on a second connection to the server;
+// when the program ends on a key, the server can take that message only after the window is
+// gone, and Xlib's default handler would then end the process with status 1 (BadWindow on
+// SendEvent) while SDL closes that connection. Every other X error is handled as Xlib's default
+// handler handles it. Made before SDL starts its video, so that SDL's own handler passes
+// errors on to this one.
+class X11ErrorFilter {
+public:
+    X11ErrorFilter();
+    ~X11ErrorFilter();
+    X11ErrorFilter(const X11ErrorFilter&) = delete;
+    X11ErrorFilter& operator=(const X11ErrorFilter&) = delete;
+
+private:
+    using AnyFunction = void (*)();
+    AnyFunction previous_ = nullptr;  // the handler before this one, restored at the end
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,452 @@
+// The window as a desktop treats it: resized to odd sizes, made fullscreen and back, minimised
+// and restored, and its keyboard focus taken away while a key is held. A window manager
+// (openbox) runs on the private X server, since bare Xvfb does none of this; keys are typed
+// as the keyboard types them, into the focused window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Letterbox.h"
+#include "SmokeCommon.h"
+#include "XSession.h"
+
+namespace crossnumber::smoke {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Large enough for a window at three times the picture's size, frame and all.
+constexpr Size screen{2048, 1536};
+constexpr Size minimumWindow{640, 480};
+
+// A text cell of the board and the yellow underline under it, at y = 16 * row + 2 from
+// x = 8 * column - 8 to 8 * column.
+struct CellPosition {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const CellPosition& p) {
+    return out << "(" << p.row << ", " << p.column << ")";
+}
+
+constexpr CellPosition openCells[] = {{7, 11},  {7, 19},  {9, 7},   {9, 15},  {9, 23},  {11, 11},
+                                      {11, 19}, {13, 7},  {13, 15}, {13, 23}, {15, 11}, {15, 19}};
+// Every underline lies in here.
+constexpr Rect underlines{48, 114, 145, 129};
+
+// Down stays in the column: rows 7, 11, 15 run round, rows 9 and 13 swap.
+CellPosition below(const CellPosition& p) {
+    const int row = p.row == 15 ? 7 : p.row == 13 ? 9 : p.row + 4;
+    return {row, p.column};
+}
+
+// The open cell whose underline shows whole, if exactly one does.
+std::optional<CellPosition> cursorIn(const Picture& picture) {
+    std::optional<CellPosition> found;
+    for (const CellPosition& cell : openCells) {
+        int yellows = 0;
+        for (int x = 8 * cell.column - 8; x <= 8 * cell.column; ++x) yellows += picture.at(x, 16 * cell.row + 2) == yellow;
+        if (yellows == 9) {
+            if (found) return std::nullopt;
+            found = cell;
+        }
+    }
+    return found;
+}
+
+// Points of the title screen: its white double frame and the blue band between.
+struct TitlePoint {
+    int x;
+    int y;
+    Colour colour;
+};
+const std::vector<TitlePoint> titlePoints{{0, 240, white},   {639, 240, white}, {320, 463, white}, {12, 240, white},
+                                          {628, 240, white}, {6, 240, blue},    {633, 240, blue},  {320, 6, blue}};
+
+// Empty when the window shows the title screen's frame at one of its centred placements.
+std::string titleDifference(const Picture& window) {
+    std::string first;
+    for (const Placement& placement : centredPlacements({window.width, window.height})) {
+        std::ostringstream out;
+        for (const TitlePoint& point : titlePoints) {
+            const int x = windowX(placement, point.x);
+            const int y = windowY(placement, point.y);
+            if (x < 0 || y < 0 || x >= window.width || y >= window.height) {
+                out << "(" << point.x << ", " << point.y << ") outside the window; ";
+            } else if (window.at(x, y) != point.colour) {
+                out << "(" << point.x << ", " << point.y << ") is " << window.at(x, y) << " not " << point.colour << "; ";
+            }
+        }
+        if (out.str().empty()) return {};
+        if (first.empty()) {
+            std::ostringstream described;
+            described << "title at " << placement << ": " << out.str();
+            first = described.str();
+        }
+    }
+    return first;
+}
+
+// Whether the board's light-grey field shows where the title screen has none.
+bool boardShown(const Picture& window) {
+    for (const Placement& placement : centredPlacements({window.width, window.height})) {
+        const int x = windowX(placement, 600);
+        const int y = windowY(placement, 300);
+        if (x >= 0 && y >= 0 && x < window.width && y < window.height && window.at(x, y) == lightGrey) return true;
+    }
+    return false;
+}
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    // A failed test leaves the window's last picture beside the test output.
+    void TearDown() override {
+        if (!HasFailure() || !window_) return;
+        const auto last = windowPicture();
+        if (!last) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
+        std::string name = std::string("smoke-wm-") + info->name() + ".png";
+        for (char& c : name) c = c == '/' ? '-' : c;
+        const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/" + name;
+        if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
+    }
+
+    // Starts the program, by default at scale 1, and gives its window the keyboard.
+    void startProgram(std::vector<std::string> options = {"--scale", "1"}) {
+        options.insert(options.begin(), program);
+        process_.emplace(options, programEnvironment(display_.environment()));
+        window_ = display_.findWindow(title, 10s);
+        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 10s))
+            << "the window was not shown; stderr: " << process_->standardError();
+        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the window did not get the keyboard focus";
+    }
+
+    [[nodiscard]] Size windowSize() const { return display_.windowSize(*window_).value_or(Size{}); }
+
+    [[nodiscard]] std::optional<Picture> windowPicture() const {
+        const auto size = display_.windowSize(*window_);
+        if (!size) return std::nullopt;
+        return display_.capture(*window_, {0, 0, size->width, size->height});
+    }
+
+    // Captures the whole window until `difference` finds none, at most `timeout`; the last
+    // difference found, or empty.
+    [[nodiscard]] std::string waitForWindow(const std::function<std::string(const Picture&)>& difference,
+                                            Milliseconds timeout = 5s) const {
+        const auto deadline = SteadyClock::now() + timeout;
+        std::string last = "no picture of the window";
+        for (;;) {
+            if (const auto picture = windowPicture()) {
+                last = difference(*picture);
+                if (last.empty()) return last;
+            }
+            if (SteadyClock::now() >= deadline) return last;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    void expectBoard() const {
+        EXPECT_EQ(waitForWindow([&](const Picture& p) { return letterboxDifference(p, board_); }), "")
+            << "window " << windowSize();
+    }
+    void expectTitle() const {
+        EXPECT_EQ(waitForWindow(titleDifference), "") << "window " << windowSize();
+    }
+    void expectClosingScreen() const {
+        EXPECT_EQ(waitForWindow(closingScreenLetterboxDifference), "") << "window " << windowSize();
+    }
+
+    // Leaves the title screen and keeps the board's picture, at scale 1, for the checks after.
+    void startBoard() {
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
+        ASSERT_TRUE(display_.typeKeys({"Escape"}));
+        ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+        ASSERT_EQ(windowSize(), minimumWindow);
+        const auto board = display_.capture(*window_, wholePicture);
+        ASSERT_TRUE(board);
+        board_ = *board;
+        // The board: its light-grey field from pixel row 59, the cursor under (7, 11).
+        EXPECT_EQ(board_.at(320, 59), lightGrey);
+        EXPECT_EQ(board_.at(320, 58), black);
+        EXPECT_EQ(cursorIn(board_), (CellPosition{7, 11}));
+    }
+
+    void quitToClosingScreen() {
+        ASSERT_TRUE(display_.typeKeys({"q"}));
+        ASSERT_EQ(waitForWindow(closingScreenLetterboxDifference), "") << "no closing screen after \"q\"";
+    }
+
+    // Asks for the window at the top left with this inside size; the size the window has once
+    // it is `expected` (the size asked for unless given), or when the wait is up.
+    Size resize(const Size& size, std::optional<Size> expected = std::nullopt) {
+        display_.moveResizeWindow(*window_, 0, 0, size);
+        (void)eventually([&] { return windowSize() == expected.value_or(size); }, 3s);
+        return windowSize();
+    }
+
+    [[nodiscard]] bool fullscreen() const { return display_.hasWindowState(*window_, "_NET_WM_STATE_FULLSCREEN"); }
+
+    [[nodiscard]] std::optional<CellPosition> cursor() const {
+        const auto picture = display_.capture(*window_, underlines);
+        return picture ? cursorIn(*picture) : std::nullopt;
+    }
+
+    void expectExitStatus(int status) {
+        const auto exited = process_->wait(5s);
+        ASSERT_TRUE(exited) << "the program did not end";
+        EXPECT_EQ(*exited, status) << "stderr: " << process_->standardError();
+    }
+
+    VirtualDisplay display_{DisplayOptions{screen, true}};
+    std::optional<ChildProcess> process_;
+    std::optional<Window> window_;
+    Picture board_;  // the board at scale 1
+};
+
+// ------------------------------------------------------------------ resizing
+
+TEST_F(WindowManagerTest, BoardStaysWholeAndCentredThroughOddSizesAndBack) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    // Scale 1 with odd bars, a wide window still at scale 1, scale 2 and scale 3 with bars of
+    // one and two pixels, and the minimum between them.
+    for (const Size size : {Size{701, 533}, Size{1283, 611}, Size{640, 480}, Size{1300, 1000}, Size{1923, 1447},
+                            Size{640, 480}}) {
+        SCOPED_TRACE(::testing::Message() << "window " << size);
+        ASSERT_EQ(resize(size), size);
+        expectBoard();
+    }
+}
+
+TEST_F(WindowManagerTest, WindowIsHeldAtItsMinimumSize) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_EQ(resize({1283, 611}), (Size{1283, 611}));
+    expectBoard();
+    // The window manager keeps each side at least at the minimum the window asks for.
+    for (const auto& [asked, held] : std::vector<std::pair<Size, Size>>{
+             {{500, 400}, {640, 480}}, {{1000, 300}, {1000, 480}}, {{639, 479}, {640, 480}}, {{300, 700}, {640, 700}}}) {
+        SCOPED_TRACE(::testing::Message() << "asked for " << asked);
+        EXPECT_EQ(resize(asked, held), held);
+        expectBoard();
+    }
+}
+
+TEST_F(WindowManagerTest, ClosingScreenFillsThePictureAtEverySize) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+    for (const Size size : {Size{701, 533}, Size{1283, 611}, Size{1300, 1000}, Size{1923, 1447}, Size{640, 480}}) {
+        SCOPED_TRACE(::testing::Message() << "window " << size);
+        ASSERT_EQ(resize(size), size);
+        expectClosingScreen();
+    }
+    EXPECT_TRUE(process_->running()) << "resizing ended the closing screen";
+}
+
+TEST_F(WindowManagerTest, CoveredPartIsDrawnAgainWhenUncovered) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_EQ(resize({701, 533}), (Size{701, 533}));
+    expectBoard();
+    {
+        // Over the grid and the bar at the left; the server keeps nothing of what it hides.
+        const OtherClientWindow cover(display_, "a cover", {0, 100, 300, 200});
+        ASSERT_TRUE(eventually([&] { return display_.viewable(cover.id()); }, 5s));
+        std::this_thread::sleep_for(200ms);
+    }
+    expectBoard();
+}
+
+// ------------------------------------------------------------------ fullscreen
+
+class FullscreenKeyTest : public WindowManagerTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The key switches to fullscreen, then back to the window of `windowed` size.
+    void toggleTwice(const Size& windowed, const std::function<void()>& expectPicture) {
+        ASSERT_TRUE(display_.typeKeys({GetParam()}));
+        ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s))
+            << "not fullscreen; window " << windowSize();
+        expectPicture();
+        ASSERT_TRUE(display_.typeKeys({GetParam()}));
+        ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == windowed; }, 5s))
+            << "the window came back at " << windowSize() << " instead of " << windowed;
+        expectPicture();
+    }
+};
+
+// The key belongs to the window: the title screen, which any key of the program's leaves,
+// stays; the board does not change; the closing screen, which any key ends, stays.
+TEST_P(FullscreenKeyTest, SwitchesFullscreenAndBackWithoutReachingTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
+    ASSERT_NO_FATAL_FAILURE(toggleTwice(minimumWindow, [&] { expectTitle(); }));
+    // The title reads a key about twice a second; a key that reached it would have left it.
+    std::this_thread::sleep_for(1200ms);
+    const auto title = windowPicture();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(titleDifference(*title), "");
+    EXPECT_FALSE(boardShown(*title)) << "the key left the title screen";
+
+    ASSERT_TRUE(display_.typeKeys({"Escape"}));
+    ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+    const auto board = display_.capture(*window_, wholePicture);
+    ASSERT_TRUE(board);
+    board_ = *board;
+    const Size windowed{701, 533};
+    ASSERT_EQ(resize(windowed), windowed);
+    expectBoard();
+    ASSERT_NO_FATAL_FAILURE(toggleTwice(windowed, [&] { expectBoard(); }));
+
+    ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+    ASSERT_NO_FATAL_FAILURE(toggleTwice(windowed, [&] { expectClosingScreen(); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(process_->running()) << "the key ended the closing screen";
+    // The press ends the program, so xdotool may find no window for the release.
+    (void)display_.typeKeys({"space"});
+    expectExitStatus(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullscreenKeyTest, ::testing::Values("F11", "alt+Return"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param == "F11" ? std::string("F11") : std::string("AltEnter");
+                         });
+
+TEST_F(WindowManagerTest, StartedFullscreenLeavesForTheWindowOfItsScale) {
+    ASSERT_NO_FATAL_FAILURE(startProgram({"--scale", "2", "--fullscreen"}));
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s))
+        << "not fullscreen; window " << windowSize();
+    expectTitle();
+    ASSERT_TRUE(display_.typeKeys({"F11"}));
+    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == Size{1280, 960}; }, 5s))
+        << "the window came back at " << windowSize();
+    expectTitle();
+}
+
+// ------------------------------------------------------------------ focus
+
+TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack) {
+    // Made first: a new window takes the focus.
+    const OtherClientWindow other(display_, "another client", {1700, 20, 200, 100});
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+
+    // Held, the arrow repeats as the server repeats it, and the cursor runs along the board.
+    ASSERT_TRUE(display_.keyDown("Right"));
+    int moves = 0;
+    std::optional<CellPosition> seen = cursor();
+    const auto holdDeadline = SteadyClock::now() + 5s;
+    while (moves < 4 && SteadyClock::now() < holdDeadline) {
+        const auto now = cursor();
+        if (now && now != seen) {
+            ++moves;
+            seen = now;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_GE(moves, 4) << "the held key did not repeat";
+
+    ASSERT_TRUE(display_.focus(other.id(), 5s)) << "the other window did not get the focus";
+    // Keys on their way when the focus went are taken by now.
+    std::this_thread::sleep_for(400ms);
+    const auto stopped = cursor();
+    ASSERT_TRUE(stopped) << "no cursor on the board";
+    int movesAfterFocusLoss = 0;
+    std::optional<CellPosition> last = stopped;
+    const auto stillDeadline = SteadyClock::now() + 1500ms;
+    while (SteadyClock::now() < stillDeadline) {
+        const auto now = cursor();
+        if (now && now != last) {
+            ++movesAfterFocusLoss;
+            last = now;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(movesAfterFocusLoss, 0) << "the key went on repeating without the focus";
+    ASSERT_TRUE(display_.keyUp("Right"));
+
+    // Back: nothing held over, nothing replayed, and keys work as before.
+    ASSERT_TRUE(display_.focus(*window_, 5s)) << "the program's window did not get the focus back";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(cursor(), stopped) << "the cursor moved on after the focus came back";
+    ASSERT_TRUE(display_.typeKeys({"Down"}));
+    const CellPosition expected = below(*stopped);
+    EXPECT_TRUE(eventually([&] { return cursor() == expected; }, 5s))
+        << "Down from " << *stopped << " did not move the cursor to " << expected;
+    ASSERT_TRUE(display_.typeKeys({"7"}));
+    const Rect digit = cell(expected.row, expected.column);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto picture = display_.capture(*window_, digit);
+            return picture && picture->count(lightGreen) > 0;
+        },
+        5s))
+        << "the 7 did not appear in " << expected;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(cursor(), expected) << "a key went on after its release";
+}
+
+// ------------------------------------------------------------------ minimising
+
+enum class Screen { Title, Board, Closing };
+void PrintTo(Screen screen, std::ostream* out) {
+    *out << (screen == Screen::Title ? "the title screen" : screen == Screen::Board ? "the board" : "the closing screen");
+}
+
+class MinimiseTest : public WindowManagerTest, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(MinimiseTest, NothingSpinsWhileMinimisedAndTheRestoredPictureIsRight) {
+    const Screen screenShown = GetParam();
+    if (screenShown == Screen::Title) {
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startBoard());
+        if (screenShown == Screen::Closing) {
+            ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+        }
+    }
+    ASSERT_EQ(resize({701, 533}), (Size{701, 533}));
+
+    display_.iconify(*window_);
+    ASSERT_TRUE(eventually(
+        [&] { return !display_.viewable(*window_) && display_.hasWindowState(*window_, "_NET_WM_STATE_HIDDEN"); }, 5s))
+        << "the window was not minimised";
+    std::this_thread::sleep_for(300ms);
+    const auto before = process_->processorTime();
+    std::this_thread::sleep_for(2s);
+    const auto after = process_->processorTime();
+    ASSERT_TRUE(before && after);
+    // A loop that spins takes the whole core; one that waits, next to nothing.
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(*after - *before);
+    EXPECT_LT(used.count(), 400) << "the program used " << used.count() << " ms of processor time in 2 s minimised";
+    EXPECT_TRUE(process_->running());
+
+    display_.activate(*window_);
+    ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 5s)) << "the window was not restored";
+    EXPECT_EQ(windowSize(), (Size{701, 533}));
+    switch (screenShown) {
+        case Screen::Title: expectTitle(); break;
+        case Screen::Board: expectBoard(); break;
+        case Screen::Closing: expectClosingScreen(); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MinimiseTest, ::testing::Values(Screen::Title, Screen::Board, Screen::Closing),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             switch (info.param) {
+                                 case Screen::Title: return std::string("TitleScreen");
+                                 case Screen::Board: return std::string("Board");
+                                 case Screen::Closing: return std::string("ClosingScreen");
+                             }
+                             return std::string("Unknown");
+                         });
+
+}  // namespace
+}  // namespace crossnumber::smoke
