@@ -213,7 +213,7 @@ int run(const Settings& settings) {
 }  // namespace
 }  // namespace crossnumber::smoke
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): only an allocation failure escapes
     crossnumber::smoke::Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];

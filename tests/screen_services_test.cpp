@@ -23,7 +23,6 @@ namespace crossnumber {
 namespace {
 
 using testing::findText;
-using testing::readCell;
 using testing::readText;
 using testing::readTextUtf8;
 using testing::saveScreenOnFailure;

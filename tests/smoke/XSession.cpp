@@ -4,7 +4,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill() and sigaction() are POSIX
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>

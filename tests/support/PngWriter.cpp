@@ -129,7 +129,7 @@ std::string saveScreen(const DisplayMemory& memory, const std::string& directory
     }
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    const std::string path = (std::filesystem::path(directory) / (fileName + ".png")).string();
+    std::string path = (std::filesystem::path(directory) / (fileName + ".png")).string();
     NativeFrame frame;
     renderNativeFrame(memory, false, frame);
     if (error || !writePng(path, frame)) {
