@@ -41,7 +41,9 @@ void ScreenServices::showFailureReport() {
     // The report is written on a new line in a readable colour, whatever the program had set.
     foreground_ = memory_.mode == DisplayMode::GraphicsMode ? 15 : 7;
     background_ = 0;
-    if (textColumn_ != 1 || wrapPending_) lineEnd();
+    // The last screen row lies outside the text area: a report begun there would have its
+    // prompt scrolled in above its message, so it starts at the area's bottom row instead.
+    if (textColumn_ != 1 || wrapPending_ || textRow_ > textAreaBottom()) lineEnd();
     writeTextLine(illegalFunctionCall);
     writeText("Hit any key to return to system");
     try {
@@ -197,7 +199,7 @@ void ScreenServices::scrollTextArea() {
 
 // ---------------------------------------------------------------- graphics state
 
-PixelPoint ScreenServices::toScreen(Point point) const {
+std::optional<PixelPoint> ScreenServices::toScreen(Point point) const {
     double x = point.x;
     double y = point.y;
     if (worldWindow_) {
@@ -205,10 +207,11 @@ PixelPoint ScreenServices::toScreen(Point point) const {
         x = (x - w.left) * (viewport_.right - viewport_.left) / (w.right - w.left);
         y = (y - w.top) * (viewport_.bottom - viewport_.top) / (w.bottom - w.top);
     }
+    if (std::isnan(x) || std::isnan(y)) return std::nullopt;
     // Clamped far outside the screen, so that absurd coordinates cannot overflow.
     constexpr double limit = 1 << 20;
-    return {viewport_.left + roundHalfEven(std::clamp(x, -limit, limit)),
-            viewport_.top + roundHalfEven(std::clamp(y, -limit, limit))};
+    return PixelPoint{viewport_.left + roundHalfEven(std::clamp(x, -limit, limit)),
+                      viewport_.top + roundHalfEven(std::clamp(y, -limit, limit))};
 }
 
 void ScreenServices::setViewport(int x1, int y1, int x2, int y2, std::optional<int> fillColour,
@@ -321,12 +324,16 @@ void ScreenServices::plotPoint(Point point, std::optional<int> colour) {
     if (!inGraphicsMode()) return;
     const int c = colour.value_or(foreground_);
     if (!validColour(c)) return;
-    const PixelPoint p = toScreen(point);
-    if (viewport_.contains(p)) {
-        setPixel(p.x, p.y, c);
+    const auto p = toScreen(point);
+    if (!p) {
+        fail();
+        return;
+    }
+    if (viewport_.contains(*p)) {
+        setPixel(p->x, p->y, c);
         changed();
     }
-    moveCurrentPoint(p);
+    moveCurrentPoint(*p);
     currentColour_ = c;
 }
 
@@ -358,8 +365,14 @@ void ScreenServices::drawLine(std::optional<Point> start, Point end, std::option
     if (!inGraphicsMode()) return;
     const int c = colour.value_or(foreground_);
     if (!validColour(c)) return;
-    const PixelPoint a = start ? toScreen(*start) : currentPoint_;
-    const PixelPoint b = toScreen(end);
+    const auto from = start ? toScreen(*start) : currentPoint_;
+    const auto to = toScreen(end);
+    if (!from || !to) {
+        fail();
+        return;
+    }
+    const PixelPoint a = *from;
+    const PixelPoint b = *to;
     switch (shape) {
         case LineShape::Line:
             rasterLine(a, b, c);
@@ -424,9 +437,13 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
     if (!inGraphicsMode()) return;
     const int border = borderColour.value_or(paintColour);
     if (!validColour(paintColour) || !validColour(border)) return;
-    const PixelPoint p = start ? toScreen(*start) : currentPoint_;
-    fillRegion(p, paintColour, border);
-    moveCurrentPoint(p);
+    const auto p = start ? toScreen(*start) : currentPoint_;
+    if (!p) {
+        fail();
+        return;
+    }
+    fillRegion(*p, paintColour, border);
+    moveCurrentPoint(*p);
     currentColour_ = paintColour;
 }
 
@@ -434,8 +451,11 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
 
 void ScreenServices::busyDelay(long count) {
     if (count <= 0) return;
+    // The hosts turn a count into a duration of their clocks; beyond this, about two years of
+    // counting, that would overflow. No one waits out the difference.
+    constexpr long longestCount = 1L << 40;
     host_.present(memory_);
-    host_.busyWait(count);
+    host_.busyWait(std::min(count, longestCount));
 }
 
 void ScreenServices::endProgram() {

@@ -114,7 +114,8 @@ public:
 private:
     [[nodiscard]] bool inGraphicsMode();
     [[nodiscard]] bool validColour(int colour);
-    [[nodiscard]] PixelPoint toScreen(Point point) const;
+    // Nothing for a point that names no pixel (a coordinate that is not a number).
+    [[nodiscard]] std::optional<PixelPoint> toScreen(Point point) const;
     [[nodiscard]] int lastRow() const;
     [[nodiscard]] int textAreaBottom() const;
     void putCharacter(std::uint8_t code);
