@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -452,8 +453,9 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
 void ScreenServices::busyDelay(long count) {
     if (count <= 0) return;
     // The hosts turn a count into a duration of their clocks; beyond this, about two years of
-    // counting, that would overflow. No one waits out the difference.
-    constexpr long longestCount = 1L << 40;
+    // counting, that would overflow. No one waits out the difference. (Where long has 32 bits
+    // every count is short enough.)
+    constexpr long longestCount = static_cast<long>(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
     host_.present(memory_);
     host_.busyWait(std::min(count, longestCount));
 }
