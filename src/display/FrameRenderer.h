@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "display/DisplayMemory.h"
@@ -41,5 +42,23 @@ static_assert(paletteRgb[9] == 0x5555FF && paletteRgb[6] == 0xAA5500 && paletteR
 // and the memory's cursor is visible, the cursor cell's two bottom pixel lines are drawn in that
 // cell's foreground colour (the underline cursor). Palette indices are taken modulo 16.
 void renderNativeFrame(const DisplayMemory& memory, bool showCursor, NativeFrame& frame);
+
+// A host's picture of the display memory, rendered again only when the memory changed or the
+// closing screen's cursor blinked. Only text mode shows the cursor.
+struct CachedFrame {
+    NativeFrame frame;
+    std::optional<std::uint64_t> revision;  // the memory revision in frame
+    bool showsCursor = false;
+
+    // True when the frame was rendered anew.
+    bool update(const DisplayMemory& memory, bool showCursor) {
+        showCursor = showCursor && memory.cursorVisible && memory.mode == DisplayMode::TextMode;
+        if (revision == memory.revision && showsCursor == showCursor) return false;
+        renderNativeFrame(memory, showCursor, frame);
+        revision = memory.revision;
+        showsCursor = showCursor;
+        return true;
+    }
+};
 
 }  // namespace crossnumber

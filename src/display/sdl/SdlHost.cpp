@@ -94,13 +94,7 @@ SdlHost::~SdlHost() = default;
 // ------------------------------------------------------------------ presenting
 
 void SdlHost::render(const DisplayMemory& display, bool showCursor) {
-    // Only text mode draws the cursor; a blink changes nothing else.
-    showCursor = showCursor && display.cursorVisible && display.mode == DisplayMode::TextMode;
-    if (frameRevision_ == display.revision && frameShowsCursor_ == showCursor) return;
-    renderNativeFrame(display, showCursor, frame_);
-    frameRevision_ = display.revision;
-    frameShowsCursor_ = showCursor;
-    showPending_ = true;
+    if (frame_.update(display, showCursor)) showPending_ = true;
 }
 
 void SdlHost::present(const DisplayMemory& display) {
@@ -127,7 +121,7 @@ void SdlHost::drawWindow() {
     if (surface == nullptr) return;  // the window is being resized or closed; an expose will follow
     if (takesOurPixels(*surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        drawPicture(frame_, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
+        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
                              surface->format->Amask});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
@@ -136,7 +130,7 @@ void SdlHost::drawWindow() {
             if (!staging_) return;
             SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
         }
-        drawPicture(frame_, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
+        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
                              staging_->h, 0});
         SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
     }

@@ -86,9 +86,7 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // for window surfaces of another pixel format
 
-    NativeFrame frame_;
-    std::optional<std::uint64_t> frameRevision_;  // the memory revision in frame_
-    bool frameShowsCursor_ = false;
+    CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the window, or the window needs a repaint
     Clock::time_point lastShown_{};
 

@@ -91,13 +91,7 @@ constexpr std::uint8_t lockBits = numLockBit | capsLockBit | scrollLockBit;
 // ------------------------------------------------------------------ presenting
 
 void WebHost::render(const DisplayMemory& display, bool showCursor) {
-    // Only text mode draws the cursor; a blink changes nothing else.
-    showCursor = showCursor && display.cursorVisible && display.mode == DisplayMode::TextMode;
-    if (frameRevision_ == display.revision && frameShowsCursor_ == showCursor) return;
-    renderNativeFrame(display, showCursor, frame_);
-    frameRevision_ = display.revision;
-    frameShowsCursor_ = showCursor;
-    showPending_ = true;
+    if (frame_.update(display, showCursor)) showPending_ = true;
 }
 
 void WebHost::present(const DisplayMemory& display) {
@@ -119,11 +113,11 @@ void WebHost::drawCanvas() {
     // The graphics mode's picture goes to the canvas as it is, and the page enlarges it by whole
     // pixels. The text mode's 640 x 400 is stretched to the 4:3 picture here, as the window does
     // it, at the canvas's size in device pixels so that the page need not scale it again.
-    const int scale = frame_.height == screenHeight ? 1 : std::clamp(crossnumber_pictureScale(), 1, 8);
+    const int scale = frame_.frame.height == screenHeight ? 1 : std::clamp(crossnumber_pictureScale(), 1, 8);
     const int width = screenWidth * scale;
     const int height = screenHeight * scale;
     picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame_, PixelTarget{picture_.data(), width, width, height, 0});
+    drawPicture(frame_.frame, PixelTarget{picture_.data(), width, width, height, 0});
     // 0x00RRGGBB to the canvas's byte order R, G, B, A.
     for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     crossnumber_showPicture(picture_.data(), width, height);
@@ -133,7 +127,7 @@ void WebHost::drawCanvas() {
 
 void WebHost::canvasResized() {
     // Only the text mode's picture is drawn at the canvas's size.
-    if (frame_.height != screenHeight) showPending_ = true;
+    if (frame_.frame.height != screenHeight) showPending_ = true;
 }
 
 // ------------------------------------------------------------------ events

@@ -61,9 +61,7 @@ private:
     void drawCanvas();
     void pushKey(KeyText key);
 
-    NativeFrame frame_;
-    std::optional<std::uint64_t> frameRevision_;  // the memory revision in frame_
-    bool frameShowsCursor_ = false;
+    CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the canvas, or the canvas changed its size
     Milliseconds lastShown_{-1.0e9};
     std::vector<std::uint32_t> picture_;  // the canvas's pixels, RGBA bytes in memory order
