@@ -541,7 +541,7 @@ TEST(PuzzleGenerator, RejectsZeroTenAndElevenAtTheFirstCell) {
     }
 }
 
-// Clock sequences for the invariants: a time of day that advances like the 18.2 Hz clock
+// Clock sequences for the invariants: a time of day that advances in coarse ticks
 // (steps of 5 or 6 hundredths after a varying number of reads), one that changes at every
 // read, and one that jumps anywhere in the day.
 enum class ClockKind { Ticking, EveryRead, Jumping };
