@@ -6,10 +6,11 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-export const repo = path.resolve(import.meta.dirname, '../..');
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageFolder = path.join(repo, 'build/web');
 const outputFolder = path.join(repo, 'build/web-test-output');
 
