@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -86,7 +87,8 @@ TEST(FuzzRegressions, PointThatIsNotANumberFailsAndChangesNothing) {
 // A busy count near the top of its range overflowed the hosts' clocks when they turned it into
 // a duration (60 microseconds a count): the headless clock ran backwards.
 TEST(FuzzRegressions, HugeBusyDelayPassesTimeWithoutOverflowingTheClock) {
-    for (const long count : {std::numeric_limits<long>::max(), std::numeric_limits<long>::max() / 60 + 1, 1L << 50}) {
+    for (const std::int64_t count : {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() / 60 + 1,
+                                     std::int64_t{1} << 50}) {
         SCOPED_TRACE(count);
         HeadlessHost host;
         ScreenServices screen{host};

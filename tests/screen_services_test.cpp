@@ -641,6 +641,15 @@ TEST_F(ScreenServicesTest, LinesAreRasterisedWholeAndClippedToTheViewport) {
     EXPECT_EQ(screen.currentColour(), 11);
 }
 
+TEST_F(ScreenServicesTest, LongLineFarOffTheScreenDrawsItsVisiblePart) {
+    // 30,000 pixels at 45 degrees: the rule's products pass 2^31 on the way.
+    screen.drawLine(Point{-29361, -29521}, Point{639, 479}, 9, LineShape::Line);
+    PixelSet diagonal;
+    for (int y = 0; y < screenHeight; ++y) diagonal.insert({160 + y, y});
+    EXPECT_EQ(pixelsOfColour(memory(), 9), diagonal);
+    EXPECT_EQ(screen.currentPoint(), (PixelPoint{639, 479}));
+}
+
 // ---------------------------------------------------------------- flood fill
 
 TEST_F(ScreenServicesTest, FloodFillIsHeldByADiagonalLine) {
