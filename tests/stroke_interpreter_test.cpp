@@ -338,8 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                         "............", "............", "............",
                                                         "............", "............"}),
                     {0, 0}, 4},
-        // The prefixes wait for the next move through C, S, TA, A and P.
-        PictureCase{"b c2 s4 ta0 a0 p4,4 r3 c2 r1", smallViewport, {2, 2},
+        // The prefixes wait for the next move through C, S, TA, A and P. The blank move is
+        // to draw in 5 if the prefix were lost, which would show on the field of 4.
+        PictureCase{"b c2 s4 ta0 a0 p4,4 c5 r3 c2 r1", smallViewport, {2, 2},
                     rows({"444444444444",
                           "444444444444",
                           "444442244444",
