@@ -21,8 +21,17 @@ PixelPoint centreOf(const PixelRect& rect) {
     return {rect.left + (rect.right - rect.left + 1) / 2, rect.top + (rect.bottom - rect.top + 1) / 2};
 }
 
-// Nearest integer, halves to the even neighbour.
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+// Nearest integer, halves to the even neighbour, whatever the floating-point rounding mode:
+// on the magnitude, the floor and the fraction under it are exact (the fraction by Sterbenz's
+// lemma, or as the number itself below 1), and so is the comparison with one half.
+int roundHalfEven(double value) {
+    const double magnitude = std::fabs(value);
+    const double below = std::floor(magnitude);
+    const double fraction = magnitude - below;
+    auto whole = static_cast<int>(below);
+    if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
+    return value < 0 ? -whole : whole;
+}
 
 }  // namespace
 
