@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/KeyTable.h"
 #include "display/ScreenServices.h"
 #include "display/headless/HeadlessHost.h"
 #include "support/ScreenReader.h"
@@ -99,6 +100,17 @@ TEST(FuzzRegressions, HugeBusyDelayPassesTimeWithoutOverflowingTheClock) {
         screen.busyDelay(count);
         EXPECT_GT(host.now(), after) << "and a second one as long again";
     }
+}
+
+// Text input took overlong forms as characters: C1 81 as "A", E0 82 AC as the not sign.
+TEST(FuzzRegressions, TextInputDropsOverlongFormsSurrogatesAndValuesPastUnicode) {
+    EXPECT_TRUE(translateTextInput("\xC1\x81").empty());
+    EXPECT_TRUE(translateTextInput("\xE0\x82\xAC").empty());
+    EXPECT_TRUE(translateTextInput("\xF0\x80\x81\x81").empty());
+    EXPECT_TRUE(translateTextInput("\xED\xA0\x80").empty());
+    EXPECT_TRUE(translateTextInput("\xF4\x90\x80\x80").empty());
+    // The shortest forms still work, and decoding goes on after what was dropped.
+    EXPECT_EQ(translateTextInput("\xC1\x81" "A\xC2\xAC"), (std::vector<KeyText>{"A", "\xAA"}));
 }
 
 }  // namespace
