@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct EchoCase {
     std::uint8_t character;
     int colour;
 };
+
+void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
 
 class Echo : public ::testing::TestWithParam<EchoCase> {};
 
@@ -207,6 +210,8 @@ struct LockCase {
     std::uint8_t flagsAtExit;
     bool anyWrite;
 };
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
 class Locks : public ::testing::TestWithParam<LockCase> {};
 
