@@ -66,10 +66,10 @@ public:
         }
     }
 
-    // A busy count: any integer, or a count near the ends of the long range.
-    long count() {
+    // A busy count: any integer, or a count near the ends of its range.
+    std::int64_t count() {
         if (byte() % 8 != 0) return integer();
-        return byte() % 2 == 0 ? std::numeric_limits<long>::max() - byte() : std::numeric_limits<long>::min() + byte();
+        return byte() % 2 == 0 ? std::numeric_limits<std::int64_t>::max() - byte() : std::numeric_limits<std::int64_t>::min() + byte();
     }
 
     // Any double: small whole numbers, quarter steps (halves included, for the rounding), any

@@ -1,13 +1,18 @@
 // The whole game on the headless host, from the title screen to the closing screen, driven by
-// an arbitrary stream of keys, pauses and lock-byte changes.
+// an arbitrary stream of keys, pauses, lock-byte changes and clock settings.
 //
 // Input, byte by byte:
 //   0 c      the extended key with scan code c (code 0, then c)
 //   1 f      the lock byte becomes f, as the player's lock keys would make it
 //   2 n      a pause of n × 10 ms before the next event
-//   3 c      the ordinary key of code c (for the codes 0 to 4)
+//   3 c      the ordinary key of code c (for the codes 0 to 6)
 //   4        a checkpoint: the events so far are played out before the next are scripted
+//   5 h m s c   the clock holds this time of day (each byte taken modulo its range)
+//   6 n t...    the clock gives the n % 16 + 1 times t (four bytes each, as for 5) at its next
+//               readings, the last repeating
 //   other c  the ordinary key of code c
+// Until the input sets it, the clock holds noon. The clock is set when the events are scripted,
+// so a setting reaches the next puzzle dealt.
 //
 // Whenever the script is used up (at every checkpoint, and when the input ends) the screen is
 // checked where the program stands:
@@ -15,7 +20,9 @@
 // - the display memory and the text cursor are in range; the lock byte's bits other than
 //   NumLock are the player's;
 // - on the title screen: the picture as first drawn, the prompt's cells blank or not yet drawn;
-// - on a board: the header band as rendered once; the board area as drawBoard draws the
+// - on a board: the puzzle keeps the grid's rules (every hidden number 1 to 9, none twice in
+//   a row or a column) and its totals are the sums of its rows and columns; the header band as
+//   rendered once; the board area as drawBoard draws the
 //   current puzzle, except for the open cells, each showing "░" in white or a digit in light
 //   green; the cursor's marker in yellow under its cell and every other marker erased or never
 //   drawn; the Solution region either as the board left it, blanked, or showing the solution;
@@ -26,6 +33,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzBytes.h"
@@ -153,10 +161,24 @@ private:
                         break;
                     case 2: host.pause(std::chrono::milliseconds(10 * input_.byte())); break;
                     case 3: host.pressKey(KeyText(1, static_cast<char>(input_.byte()))); keyScripted = true; break;
+                    case 5: host.setTimeOfDay(timeOfDay()); break;
+                    case 6: {
+                        std::vector<TimeOfDay> times(input_.byte() % 16 + 1);
+                        for (TimeOfDay& time : times) time = timeOfDay();
+                        host.setTimeOfDaySequence(std::move(times));
+                        break;
+                    }
                     default: host.pressKey(KeyText(1, static_cast<char>(event))); keyScripted = true; break;
                 }
             }
         }
+    }
+
+    TimeOfDay timeOfDay() {
+        const int hours = input_.byte() % 24;
+        const int minutes = input_.byte() % 60;
+        const int seconds = input_.byte() % 60;
+        return {hours, minutes, seconds, input_.byte() % 100};
     }
 
     void checkWhereTheProgramStands() {
@@ -216,7 +238,31 @@ private:
         return *reference_->solution;
     }
 
+    // The grid's rules and totals.
+    void checkGrid() {
+        const PuzzleGrid& grid = run_.game.grid();
+        for (int cell = 1; cell <= 25; ++cell) {
+            const std::string& number = grid.hiddenNumber(cell);
+            require(number.size() == 1 && number[0] >= '1' && number[0] <= '9', "every hidden number is 1 to 9");
+        }
+        for (int a = 1; a <= 5; ++a) {
+            int rowSum = 0;
+            int columnSum = 0;
+            for (int b = 1; b <= 5; ++b) {
+                rowSum += grid.hiddenNumber(a, b)[0] - '0';
+                columnSum += grid.hiddenNumber(b, a)[0] - '0';
+                for (int c = b + 1; c <= 5; ++c) {
+                    require(grid.hiddenNumber(a, b) != grid.hiddenNumber(a, c), "no number twice in a row");
+                    require(grid.hiddenNumber(b, a) != grid.hiddenNumber(c, a), "no number twice in a column");
+                }
+            }
+            require(grid.rowTotal(a) == rowSum, "a row's total is its sum");
+            require(grid.columnTotal(a) == std::to_string(columnSum), "a column's total is its sum");
+        }
+    }
+
     void checkBoard() {
+        checkGrid();
         const ScreenServices& screen = run_.screen;
         const DisplayMemory& memory = screen.memory();
         const PixelRect band{0, 0, screenWidth - 1, bandBottom};

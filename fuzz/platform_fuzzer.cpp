@@ -419,7 +419,7 @@ private:
                 break;
             }
             case 16: {
-                const long count = input_.count();
+                const std::int64_t count = input_.count();
                 const auto then = host_.now();
                 screen_.busyDelay(count);
                 checkEffects_ = [this, count, then] {

@@ -13,6 +13,7 @@ namespace crossnumber {
 namespace {
 
 using testing::readCell;
+using testing::readText;
 using testing::readTextUtf8;
 using testing::saveScreenOnFailure;
 
@@ -77,6 +78,15 @@ TEST_F(BoardScreenTest, GridShowsTheGivenNumbersAndShadesTheOpenCells) {
     for (int row = 6; row <= 16; ++row) expectColour(row, 5, row % 2 == 1 ? 24 : 21, 15);
     for (int row = 7; row <= 15; row += 2) expectColour(row, 29, 2, 11);
     expectColour(17, 5, 21, 11);
+    // The frame by code: ╔ 201, ═ 205, ╦ 203, ║ 186, ╠ 204, ╬ 206, ╣ 185, ╚ 200, ╩ 202, ╝ 188, │ 179.
+    EXPECT_EQ(readText(memory(), 6, 5, 5), "\xC9\xCD\xCD\xCD\xCB");
+    EXPECT_EQ(readText(memory(), 6, 25, 1), "\xBB");
+    EXPECT_EQ(readText(memory(), 7, 5, 1), "\xBA");
+    EXPECT_EQ(readText(memory(), 8, 5, 5), "\xCC\xCD\xCD\xCD\xCE");
+    EXPECT_EQ(readText(memory(), 8, 25, 1), "\xB9");
+    EXPECT_EQ(readText(memory(), 16, 5, 5), "\xC8\xCD\xCD\xCD\xCA");
+    EXPECT_EQ(readText(memory(), 16, 25, 1), "\xBC");
+    EXPECT_EQ(readText(memory(), 17, 9, 1), "\xB3");
 }
 
 TEST_F(BoardScreenTest, RulesBoxHasItsTextAndDoubleRedFrame) {
@@ -131,6 +141,9 @@ TEST_F(BoardScreenTest, KeyLegendFillsRow29BetweenColumns2And79) {
     } pieces[] = {{3, 1, 14},  {5, 12, 2},  {18, 1, 14}, {19, 4, 2},  {23, 1, 14}, {24, 11, 2}, {36, 4, 14},
                   {40, 9, 2},  {50, 8, 14}, {58, 11, 2}, {70, 1, 14}, {71, 9, 2}};
     for (const auto& piece : pieces) expectColour(29, piece.column, piece.length, piece.colour);
+    // By code, not through the program's own table: the arrows are 27, 24, 25, 26; the block 219.
+    EXPECT_EQ(readText(memory(), 29, 36, 4), "\x1B\x18\x19\x1A");
+    EXPECT_EQ(readText(memory(), 29, 48, 1), "\xDB");
     // Columns 1 and 80 are not written.
     EXPECT_EQ(memory().pixel(0, 28 * 16), 7);
     EXPECT_EQ(memory().pixel(639, 28 * 16 + 15), 7);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "display/KeyTable.h"
 #include "display/ScreenServices.h"
 #include "display/headless/HeadlessHost.h"
 #include "support/ScreenReader.h"
@@ -86,7 +88,8 @@ TEST(FuzzRegressions, PointThatIsNotANumberFailsAndChangesNothing) {
 // A busy count near the top of its range overflowed the hosts' clocks when they turned it into
 // a duration (60 microseconds a count): the headless clock ran backwards.
 TEST(FuzzRegressions, HugeBusyDelayPassesTimeWithoutOverflowingTheClock) {
-    for (const long count : {std::numeric_limits<long>::max(), std::numeric_limits<long>::max() / 60 + 1, 1L << 50}) {
+    for (const std::int64_t count : {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() / 60 + 1,
+                                     std::int64_t{1} << 50}) {
         SCOPED_TRACE(count);
         HeadlessHost host;
         ScreenServices screen{host};
@@ -97,6 +100,17 @@ TEST(FuzzRegressions, HugeBusyDelayPassesTimeWithoutOverflowingTheClock) {
         screen.busyDelay(count);
         EXPECT_GT(host.now(), after) << "and a second one as long again";
     }
+}
+
+// Text input took overlong forms as characters: C1 81 as "A", E0 82 AC as the not sign.
+TEST(FuzzRegressions, TextInputDropsOverlongFormsSurrogatesAndValuesPastUnicode) {
+    EXPECT_TRUE(translateTextInput("\xC1\x81").empty());
+    EXPECT_TRUE(translateTextInput("\xE0\x82\xAC").empty());
+    EXPECT_TRUE(translateTextInput("\xF0\x80\x81\x81").empty());
+    EXPECT_TRUE(translateTextInput("\xED\xA0\x80").empty());
+    EXPECT_TRUE(translateTextInput("\xF4\x90\x80\x80").empty());
+    // The shortest forms still work, and decoding goes on after what was dropped.
+    EXPECT_EQ(translateTextInput("\xC1\x81" "A\xC2\xAC"), (std::vector<KeyText>{"A", "\xAA"}));
 }
 
 }  // namespace

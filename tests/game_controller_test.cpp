@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct EchoCase {
     std::uint8_t character;
     int colour;
 };
+
+void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
 
 class Echo : public ::testing::TestWithParam<EchoCase> {};
 
@@ -120,6 +123,13 @@ void expectGivenNumbers(const DisplayMemory& memory, const char* const rows[5]) 
     }
 }
 
+void expectWaitingLines(const DisplayMemory& memory) {
+    EXPECT_EQ(readTextUtf8(memory, 7, 10, 15), " Refreshing....");
+    EXPECT_EQ(readTextUtf8(memory, 8, 10, 16), " Please Wait....");
+    EXPECT_EQ(readCell(memory, 7, 11)->foreground, 14);
+    EXPECT_EQ(readCell(memory, 8, 11)->foreground, 14);
+}
+
 TEST(NewPuzzle, DealsTheNextPuzzleWithoutThePlayersDigits) {
     for (const char* key : {"P", "p"}) {
         HeadlessRun run;
@@ -142,10 +152,7 @@ TEST(NewPuzzle, ShowsItsWaitingLinesWhileTheNextPuzzleIsDealt) {
     run.host.stopAtClockRead(66 + 1);  // the first draw of the second puzzle
     EXPECT_FALSE(run.run().has_value());
     const DisplayMemory& memory = run.memory();
-    EXPECT_EQ(readTextUtf8(memory, 7, 10, 15), " Refreshing....");
-    EXPECT_EQ(readTextUtf8(memory, 8, 10, 16), " Please Wait....");
-    EXPECT_EQ(readCell(memory, 7, 11)->foreground, 14);
-    EXPECT_EQ(readCell(memory, 8, 11)->foreground, 14);
+    expectWaitingLines(memory);
     // The board area is black apart from the two lines.
     for (int y = 56; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
@@ -158,12 +165,25 @@ TEST(NewPuzzle, ShowsItsWaitingLinesWhileTheNextPuzzleIsDealt) {
 }
 
 TEST(NewPuzzle, EveryPressDuringPlayStartsAPass) {
+    // At noon the first four puzzles take 66, 50, 78 and 56 draws, one clock read each.
+    constexpr int drawsPerPuzzle[] = {66, 50, 78, 56};
+    int readsBeforePass = 0;
+    for (int pass = 1; pass < 4; ++pass) {
+        readsBeforePass += drawsPerPuzzle[pass - 1];
+        SCOPED_TRACE(pass);
+        HeadlessRun run;
+        run.host.setTimeOfDay(noon);
+        run.host.pressKeys("PPP");
+        run.host.stopAtClockRead(readsBeforePass + 1);  // the first draw of the next puzzle
+        EXPECT_FALSE(run.run().has_value());
+        expectWaitingLines(run.memory());
+    }
     HeadlessRun run;
     run.host.setTimeOfDay(noon);
     run.host.pressKeys("PPP");
     EXPECT_FALSE(run.run().has_value());
-    // Four puzzles dealt: every draw reads the clock once, and no puzzle takes fewer than 25.
-    EXPECT_GE(run.host.clockReads(), 4 * 25);
+    EXPECT_TRUE(run.host.scriptUsedUp());
+    EXPECT_EQ(run.host.clockReads(), 66 + 50 + 78 + 56);
     EXPECT_EQ(run.host.skippedFailures(), 0);
 }
 
@@ -190,6 +210,8 @@ struct LockCase {
     std::uint8_t flagsAtExit;
     bool anyWrite;
 };
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
 class Locks : public ::testing::TestWithParam<LockCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ std::string describe(const KeyText& key) {
     for (const char c : key) out += std::to_string(static_cast<unsigned char>(c)) + " ";
     return out;
 }
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyTranslationTest : public ::testing::TestWithParam<KeyCase> {};
 

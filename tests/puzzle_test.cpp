@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <ostream>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -172,6 +175,8 @@ struct ReseedCase {
     std::uint16_t hash;  // computed by hand from the widened double's bit pattern
 };
 
+void PrintTo(const ReseedCase& c, std::ostream* out) { *out << c.reading << " s, H " << std::hex << c.hash << std::dec; }
+
 class Reseed : public ::testing::TestWithParam<ReseedCase> {};
 
 TEST_P(Reseed, ReplacesBits8To23ByHAndKeepsTheLowByte) {
@@ -193,7 +198,13 @@ INSTANTIATE_TEST_SUITE_P(Readings, Reseed,
                                            ReseedCase{0.01F, 0x4565},       // 3F847AE140000000
                                            ReseedCase{12345.67F, 0x5C1D},   // 40C81CD5C0000000
                                            ReseedCase{45296.78F, 0x5EFF},   // 40E61E1900000000
-                                           ReseedCase{86399.99F, 0x570A}));  // 40F517FFE0000000
+                                           ReseedCase{86399.99F, 0x570A}),  // 40F517FFE0000000
+                         [](const auto& info) {
+                             // Seconds to two places, "43200_00".
+                             const auto hundredths = std::lround(static_cast<double>(info.param.reading) * 100);
+                             const std::string cents = std::to_string(100 + hundredths % 100).substr(1);
+                             return "Seconds" + std::to_string(hundredths / 100) + "_" + cents;
+                         });
 
 TEST(RandomSource, MidnightClearsBits8To23) {
     RandomSource random(0xABCDEFU);
@@ -241,6 +252,8 @@ struct DrawCase {
     int exact;  // floor(12 s / 2^24)
 };
 
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << "state " << std::hex << c.state << std::dec << ", draw " << c.exact; }
+
 class ExactDraw : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(ExactDraw, IsTwelveTimesStateDiv2To24) {
@@ -260,7 +273,13 @@ INSTANTIATE_TEST_SUITE_P(States, ExactDraw,
                                            DrawCase{0x955555, 6},  // single precision would give 7
                                            DrawCase{0xD55555, 9},  // single precision would give 10
                                            DrawCase{0xD55556, 10}, DrawCase{0xE00000, 10},
-                                           DrawCase{0xEAAAAB, 11}, DrawCase{0xFFFFFF, 11}));
+                                           DrawCase{0xEAAAAB, 11}, DrawCase{0xFFFFFF, 11}),
+                         [](const auto& info) {
+                             constexpr std::string_view digits = "0123456789ABCDEF";
+                             std::string name = "State";
+                             for (int shift = 20; shift >= 0; shift -= 4) name += digits[info.param.state >> shift & 15U];
+                             return name;
+                         });
 
 TEST(ExactDrawFacts, DesignCasesDifferFromASinglePrecisionProduct) {
     // Shows that the two design.md cases are the ones a rounded product would get wrong.
@@ -546,6 +565,17 @@ TEST(PuzzleGenerator, RejectsZeroTenAndElevenAtTheFirstCell) {
 // read, and one that jumps anywhere in the day.
 enum class ClockKind { Ticking, EveryRead, Jumping };
 
+std::string nameOf(ClockKind kind) {
+    switch (kind) {
+        case ClockKind::Ticking: return "Ticking";
+        case ClockKind::EveryRead: return "EveryRead";
+        case ClockKind::Jumping: return "Jumping";
+    }
+    return "Unknown";
+}
+
+void PrintTo(ClockKind kind, std::ostream* out) { *out << nameOf(kind); }
+
 std::function<ClockReading()> clockOfKind(ClockKind kind, std::uint32_t seed) {
     auto engine = std::make_shared<std::mt19937>(seed);
     auto hundredths = std::make_shared<long>(static_cast<long>((*engine)() % 8640000));
@@ -587,7 +617,8 @@ TEST_P(GeneratorInvariants, HoldOverManyPuzzles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, GeneratorInvariants,
-                         ::testing::Values(ClockKind::Ticking, ClockKind::EveryRead, ClockKind::Jumping));
+                         ::testing::Values(ClockKind::Ticking, ClockKind::EveryRead, ClockKind::Jumping),
+                         [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace crossnumber

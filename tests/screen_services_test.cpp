@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -517,6 +518,37 @@ TEST_F(ScreenServicesTest, WorldPointsMapToTheNearestPixelWithHalvesToEven) {
     }
 }
 
+// The rounding is exact arithmetic, not the processor's current rounding mode, which a library
+// or a host may have changed.
+TEST_F(ScreenServicesTest, HalvesGoToEvenInEveryFloatingPointRoundingMode) {
+    struct Case {
+        double x;
+        int pixel;
+    };
+    const Case cases[] = {{2.5, 2},   {3.5, 4},   {2.25, 2},   {2.75, 3},  {-2.5, -2}, {-3.5, -4},
+                          {-2.25, -2}, {-2.75, -3}, {-0.5, 0},  {0.5, 0},   {0.25, 0},  {1e6 + 0.5, 1000000},
+                          {0.49999999999999994, 0}, {-0.49999999999999994, 0}};
+    const int originalMode = std::fegetround();
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        if (std::fesetround(mode) != 0) continue;  // a platform with fewer modes (wasm has one)
+        for (const Case& c : cases) {
+            screen.setViewport(100, 100, 200, 200);
+            screen.plotPoint(Point{c.x, 0}, 3);
+            EXPECT_EQ(screen.currentPoint().x, 100 + c.pixel) << c.x;
+        }
+        // Through a world window whose mapping is exact: 24.5 and 21.5 map to 122.5 and 107.5.
+        screen.setViewport(216, 313, 441, 439);
+        screen.setWorldWindow(0, 0, 45, 31);
+        screen.plotPoint(Point{24.5, 0}, 3);
+        EXPECT_EQ(screen.currentPoint().x, 216 + 122);
+        screen.plotPoint(Point{21.5, 0}, 3);
+        EXPECT_EQ(screen.currentPoint().x, 216 + 108);
+        screen.resetWorldWindow();
+    }
+    std::fesetround(originalMode);
+}
+
 TEST_F(ScreenServicesTest, ResetWorldWindowMakesPointsViewportPixelsAgain) {
     screen.setViewport(216, 313, 441, 439);
     screen.setWorldWindow(0, 0, 45, 31);
@@ -639,6 +671,15 @@ TEST_F(ScreenServicesTest, LinesAreRasterisedWholeAndClippedToTheViewport) {
     EXPECT_TRUE(pixelsOfColour(memory(), 11).empty());
     EXPECT_EQ(screen.currentPoint(), (PixelPoint{90, 98}));
     EXPECT_EQ(screen.currentColour(), 11);
+}
+
+TEST_F(ScreenServicesTest, LongLineFarOffTheScreenDrawsItsVisiblePart) {
+    // 30,000 pixels at 45 degrees: the rule's products pass 2^31 on the way.
+    screen.drawLine(Point{-29361, -29521}, Point{639, 479}, 9, LineShape::Line);
+    PixelSet diagonal;
+    for (int y = 0; y < screenHeight; ++y) diagonal.insert({160 + y, y});
+    EXPECT_EQ(pixelsOfColour(memory(), 9), diagonal);
+    EXPECT_EQ(screen.currentPoint(), (PixelPoint{639, 479}));
 }
 
 // ---------------------------------------------------------------- flood fill

@@ -17,6 +17,7 @@
 #include "display/StrokeInterpreter.h"
 #include "display/headless/HeadlessHost.h"
 #include "support/PngWriter.h"
+#include "support/TestNames.h"
 
 namespace crossnumber {
 
@@ -112,6 +113,12 @@ void PrintTo(const MoveCase& c, std::ostream* out) {
 
 class StrokeMoves : public StrokeTest, public ::testing::WithParamInterface<MoveCase> {};
 
+std::string moveCaseName(const ::testing::TestParamInfo<MoveCase>& info) {
+    std::string name;
+    for (const std::string_view s : info.param.strings) name += (name.empty() ? "" : "_Then_") + testing::caseName(s);
+    return name;
+}
+
 TEST_P(StrokeMoves, EndAtTheOffsetWithoutDrawingWhenBlank) {
     const PixelPoint start{300, 200};
     screen.setCurrentPoint(start);
@@ -126,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MoveCase{{"bu3"}, {0, -3}}, MoveCase{{"bd3"}, {0, 3}}, MoveCase{{"bl3"}, {-3, 0}},
                       MoveCase{{"br3"}, {3, 0}}, MoveCase{{"be3"}, {3, -3}}, MoveCase{{"bf3"}, {3, 3}},
                       MoveCase{{"bg3"}, {-3, 3}}, MoveCase{{"bh3"}, {-3, -3}}, MoveCase{{"bf-2"}, {-2, -2}},
-                      MoveCase{{"BR3 bR1 Br1"}, {5, 0}}, MoveCase{{"bl3 br3 bu3 bd3"}, {0, 0}}));
+                      MoveCase{{"BR3 bR1 Br1"}, {5, 0}}, MoveCase{{"bl3 br3 bu3 bd3"}, {0, 0}}),
+    moveCaseName);
 
 // A count: signs, up to four digits (five when the fifth ends the text), an optional ";",
 // blanks anywhere; none at all before a letter or the end means 1.
@@ -138,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{{"b r\t1 2"}, {12, 0}}, MoveCase{{"br 0040"}, {40, 0}},
                       MoveCase{{"br1234 5"}, {12345, 0}}, MoveCase{{"br30000"}, {30000, 0}},
                       // 16-bit values: 40000 is -25536, 65536 is 0.
-                      MoveCase{{"br40000"}, {-25536, 0}}, MoveCase{{"br65536"}, {0, 0}}));
+                      MoveCase{{"br40000"}, {-25536, 0}}, MoveCase{{"br65536"}, {0, 0}}),
+    moveCaseName);
 
 // Each component times scale / 4, truncated toward zero, the product in 16 bits.
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{{"s1 br3"}, {0, 0}}, MoveCase{{"s8", "br3"}, {6, 0}},
                       MoveCase{{"s8", "s4", "br3"}, {3, 0}},
                       // 129 * 255 = 32895 is -32641 in 16 bits; / 4 gives -8160.
-                      MoveCase{{"s255 br129"}, {-8160, 0}}));
+                      MoveCase{{"s255 br129"}, {-8160, 0}}),
+    moveCaseName);
 
 // Rotation: positive angles turn counter-clockwise on the screen; the 1/256-pixel remainders
 // start at one half, so the point is the exact accumulated position rounded to a pixel.
@@ -166,14 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{{"ta60 br1"}, {1, -1}}, MoveCase{{"ta60", "br1", "br1"}, {1, -2}},
                       MoveCase{{"ta60", "br1", "br1", "br1"}, {2, -3}},
                       // A kept point keeps its remainders too.
-                      MoveCase{{"ta60 nbr1 br1"}, {1, -1}}));
+                      MoveCase{{"ta60 nbr1 br1"}, {1, -1}}),
+    moveCaseName);
 
 // M: an absolute screen pixel, or an offset that is scaled and rotated like a move.
 INSTANTIATE_TEST_SUITE_P(
     StrokeMoveCommand, StrokeMoves,
     ::testing::Values(MoveCase{{"bm+3,-2"}, {3, -2}}, MoveCase{{"bm-3,2"}, {-3, 2}}, MoveCase{{"s8 bm+3,1"}, {6, 2}},
                       MoveCase{{"ta90 bm+2,0"}, {0, -2}}, MoveCase{{"bm 310,190"}, {10, -10}},
-                      MoveCase{{"nbm10,10"}, {0, 0}}));
+                      MoveCase{{"nbm10,10"}, {0, 0}}),
+    moveCaseName);
 
 TEST_F(StrokeTest, SixTwentyThreeDrawsSixHundredAndTwentyThreePixelsToTheRight) {
     screen.setCurrentPoint({8, 0});
@@ -338,8 +350,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                         "............", "............", "............",
                                                         "............", "............"}),
                     {0, 0}, 4},
-        // The prefixes wait for the next move through C, S, TA, A and P.
-        PictureCase{"b c2 s4 ta0 a0 p4,4 r3 c2 r1", smallViewport, {2, 2},
+        // The prefixes wait for the next move through C, S, TA, A and P. The blank move is
+        // to draw in 5 if the prefix were lost, which would show on the field of 4.
+        PictureCase{"b c2 s4 ta0 a0 p4,4 c5 r3 c2 r1", smallViewport, {2, 2},
                     rows({"444444444444",
                           "444444444444",
                           "444442244444",
@@ -358,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "444444444444",
                           "444444444444",
                           "444444444444"}),
-                    {2, 3}, 2}));
+                    {2, 3}, 2}),
+    [](const auto& info) { return testing::caseName(info.param.strokes); });
 
 TEST_F(StrokeTest, PendingPrefixIsDroppedAtTheNextString) {
     screen.setCurrentPoint({3, 3});
@@ -377,6 +391,8 @@ struct ColourCase {
     int colour;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << '"' << c.strokes << "\" -> " << c.colour; }
+
 class StrokeColours : public StrokeTest, public ::testing::WithParamInterface<ColourCase> {};
 
 // The low eight bits of the number, 16 to 255 meaning 15; the same for both colours of P.
@@ -393,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
     StrokeValues, StrokeColours,
     ::testing::Values(ColourCase{"c16", 15}, ColourCase{"c 1 5", 15}, ColourCase{"c9", 9}, ColourCase{"c255", 15},
                       ColourCase{"c256", 0}, ColourCase{"c269", 13}, ColourCase{"c-1", 15}, ColourCase{"c-250", 6},
-                      ColourCase{"C;", 0}, ColourCase{"c3 p20,15", 15}, ColourCase{"c3 p258,1", 2}));
+                      ColourCase{"C;", 0}, ColourCase{"c3 p20,15", 15}, ColourCase{"c3 p258,1", 2}),
+    [](const auto& info) { return testing::caseName(info.param.strokes); });
 
 // ---------------------------------------------------------------- the title screen's frame
 
@@ -453,6 +470,10 @@ TEST_F(StrokeTest, ExtremeStringsStayInSixteenBitsAndOnTheScreen) {
 
 class StrokeFailures : public StrokeTest, public ::testing::WithParamInterface<std::string_view> {};
 
+std::string failureCaseName(const ::testing::TestParamInfo<std::string_view>& info) {
+    return testing::caseName(info.param);
+}
+
 // Each string follows "c5 r2 s8; " from (10, 10): those commands keep their effect, the bad
 // command has none, and nothing after it runs.
 TEST_P(StrokeFailures, StopAtTheFirstBadCommandKeepingWhatCameBefore) {
@@ -470,23 +491,28 @@ TEST_P(StrokeFailures, StopAtTheFirstBadCommandKeepingWhatCameBefore) {
 INSTANTIATE_TEST_SUITE_P(
     StrokeNotACommand, StrokeFailures,
     ::testing::Values("z c9 r3", "1 c9 r3", ", c9 r3", "; c9 r3", "# c9 r3", "b5 c9 r3", "x c9 r3", "\xC4 c9 r3",
-                      "=5 c9 r3"));
+                      "=5 c9 r3"),
+    failureCaseName);
 
 INSTANTIATE_TEST_SUITE_P(StrokeMissingNumber, StrokeFailures,
-                         ::testing::Values("c", "c r3", "s", "sc9 r3", "a", "ac9 r3", "m", "mc9 r3"));
+                         ::testing::Values("c", "c r3", "s", "sc9 r3", "a", "ac9 r3", "m", "mc9 r3"),
+                         failureCaseName);
 
 INSTANTIATE_TEST_SUITE_P(StrokeCutShort, StrokeFailures,
                          ::testing::Values("t", "ta", "ta ", "p", "p4", "p4,", "p4 4 c9 r3", "p4c9 r3", "tc9 r3",
-                                           "t a", "tb r3", "m5", "m5,", "m5 6 c9 r3"));
+                                           "t a", "tb r3", "m5", "m5,", "m5 6 c9 r3"),
+                         failureCaseName);
 
 INSTANTIATE_TEST_SUITE_P(StrokeOutOfRange, StrokeFailures,
                          ::testing::Values("s0 c9 r3", "s256 c9 r3", "s-4 c9 r3", "a4 c9 r3", "a-1 c9 r3",
-                                           "ta361 c9 r3", "ta-361 c9 r3", "ta 1000 c9"));
+                                           "ta361 c9 r3", "ta-361 c9 r3", "ta 1000 c9"),
+                         failureCaseName);
 
 // Five digits only when the fifth ends the text; a variable reference is not supported.
 INSTANTIATE_TEST_SUITE_P(StrokeBadNumber, StrokeFailures,
                          ::testing::Values("r12345 c9", "r12345;", "r123456", "r00001r3", "c10000 0",
-                                           "r=5", "r-=5 c9"));
+                                           "r=5", "r-=5 c9"),
+                         failureCaseName);
 
 TEST_F(StrokeTest, BoundaryValuesAreAccepted) {
     for (const std::string_view strokes :

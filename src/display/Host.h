@@ -41,7 +41,7 @@ public:
     // returns an empty text.
     virtual KeyText nextKey(std::chrono::microseconds maxWait) = 0;
     // Lets the time of `count` busy counts pass, staying responsive.
-    virtual void busyWait(long count) = 0;
+    virtual void busyWait(std::int64_t count) = 0;
     // The emulated keyboard lock byte: bit 5 NumLock, bit 6 CapsLock.
     [[nodiscard]] virtual std::uint8_t keyboardFlags() const = 0;
     virtual void setKeyboardFlags(std::uint8_t flags) = 0;

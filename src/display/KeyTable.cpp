@@ -203,6 +203,11 @@ std::vector<KeyText> translateTextInput(std::string_view utf8) {
                 unicode = (unicode << 6) | (next & 0x3F);
             }
         }
+        // Only the shortest form of a character is well formed; surrogates and values past
+        // U+10FFFF are no characters.
+        constexpr std::array<char32_t, 5> smallestOfLength{0, 0, 0x80, 0x800, 0x10000};
+        wellFormed = wellFormed && unicode >= smallestOfLength[length] && unicode <= 0x10FFFF &&
+                     !(unicode >= 0xD800 && unicode <= 0xDFFF);
         if (!wellFormed) {
             ++i;
             continue;

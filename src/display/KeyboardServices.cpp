@@ -1,6 +1,7 @@
 #include "display/KeyboardServices.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace crossnumber {
 
@@ -11,7 +12,7 @@ constexpr std::chrono::milliseconds keyWait{10};
 }  // namespace
 
 float secondsSinceMidnight(const TimeOfDay& time) {
-    const long hundredths = ((static_cast<long>(time.hours) * 60 + time.minutes) * 60 + time.seconds) * 100 +
+    const std::int64_t hundredths = ((std::int64_t{time.hours} * 60 + time.minutes) * 60 + time.seconds) * 100 +
                             time.hundredths;
     // The double quotient is close enough that rounding it to single precision gives the
     // single-precision value nearest to the exact quotient.

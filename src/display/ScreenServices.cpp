@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -20,8 +21,17 @@ PixelPoint centreOf(const PixelRect& rect) {
     return {rect.left + (rect.right - rect.left + 1) / 2, rect.top + (rect.bottom - rect.top + 1) / 2};
 }
 
-// Nearest integer, halves to the even neighbour.
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+// Nearest integer, halves to the even neighbour, whatever the floating-point rounding mode:
+// on the magnitude, the floor and the fraction under it are exact (the fraction by Sterbenz's
+// lemma, or as the number itself below 1), and so is the comparison with one half.
+int roundHalfEven(double value) {
+    const double magnitude = std::fabs(value);
+    const double below = std::floor(magnitude);
+    const double fraction = magnitude - below;
+    auto whole = static_cast<int>(below);
+    if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
+    return value < 0 ? -whole : whole;
+}
 
 }  // namespace
 
@@ -341,19 +351,20 @@ void ScreenServices::plotPoint(Point point, std::optional<int> colour) {
 void ScreenServices::rasterLine(PixelPoint from, PixelPoint to, int colour) {
     // The end with the smaller x starts; with equal x the first given end does.
     if (to.x < from.x) std::swap(from, to);
-    const long dx = static_cast<long>(to.x) - from.x;
-    const long dy = static_cast<long>(to.y) - from.y;
-    const long major = std::max(std::labs(dx), std::labs(dy));
-    const long minor = std::min(std::labs(dx), std::labs(dy));
-    const bool yMajor = std::labs(dy) >= std::labs(dx);
+    // 64-bit throughout: with ends up to 2^21 apart, 4 * i * minor needs 45 bits.
+    const std::int64_t dx = std::int64_t{to.x} - from.x;
+    const std::int64_t dy = std::int64_t{to.y} - from.y;
+    const std::int64_t major = std::max(std::abs(dx), std::abs(dy));
+    const std::int64_t minor = std::min(std::abs(dx), std::abs(dy));
+    const bool yMajor = std::abs(dy) >= std::abs(dx);
     const int stepX = dx < 0 ? -1 : 1;
     const int stepY = dy < 0 ? -1 : 1;
     bool drew = false;
-    for (long i = 0; i <= major; ++i) {
+    for (std::int64_t i = 0; i <= major; ++i) {
         // A zero-length line is its single pixel.
-        const long side = major == 0 ? 0 : (4 * i * minor + 3 * major) / (4 * major);
-        const long x = from.x + stepX * (yMajor ? side : i);
-        const long y = from.y + stepY * (yMajor ? i : side);
+        const std::int64_t side = major == 0 ? 0 : (4 * i * minor + 3 * major) / (4 * major);
+        const std::int64_t x = from.x + stepX * (yMajor ? side : i);
+        const std::int64_t y = from.y + stepY * (yMajor ? i : side);
         if (x >= viewport_.left && x <= viewport_.right && y >= viewport_.top && y <= viewport_.bottom) {
             memory_.pixels[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<std::uint8_t>(colour);
             drew = true;
@@ -450,12 +461,11 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
 
 // ---------------------------------------------------------------- time and end
 
-void ScreenServices::busyDelay(long count) {
+void ScreenServices::busyDelay(std::int64_t count) {
     if (count <= 0) return;
     // The hosts turn a count into a duration of their clocks; beyond this, about two years of
-    // counting, that would overflow. No one waits out the difference. (Where long has 32 bits
-    // every count is short enough.)
-    constexpr long longestCount = static_cast<long>(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
+    // counting, that would overflow. No one waits out the difference.
+    constexpr std::int64_t longestCount = std::int64_t{1} << 40;
     host_.present(memory_);
     host_.busyWait(std::min(count, longestCount));
 }

@@ -79,7 +79,7 @@ public:
     void floodFill(std::optional<Point> start, int paintColour, std::optional<int> borderColour = {});
 
     // Time and the program's end.
-    void busyDelay(long count);
+    void busyDelay(std::int64_t count);
     void setFailurePolicy(FailurePolicy policy);
     [[noreturn]] void endProgram();
 

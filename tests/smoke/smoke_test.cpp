@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -268,6 +270,11 @@ struct CommandLineCase {
     std::string outputStart;
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    for (const std::string& argument : c.arguments) *out << argument << ' ';
+    *out << "-> status " << c.status;
+}
+
 class SmokeCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(SmokeCommandLine, ExitsBeforeOpeningAWindow) {
@@ -295,7 +302,16 @@ INSTANTIATE_TEST_SUITE_P(Options, SmokeCommandLine,
                                            CommandLineCase{{"extra"}, 2, true, ""},
                                            CommandLineCase{{"--help"}, 0, false, "Usage: crossnumber"},
                                            CommandLineCase{{"--version"}, 0, false,
-                                                           std::string("crossnumber ") + CROSSNUMBER_VERSION + "\n"}));
+                                                           std::string("crossnumber ") + CROSSNUMBER_VERSION + "\n"}),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+                             // The arguments without their dashes: "scale_9".
+                             std::string name;
+                             for (const std::string& argument : info.param.arguments) {
+                                 if (!name.empty()) name += '_';
+                                 name += argument.substr(std::min(argument.find_first_not_of('-'), argument.size()));
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace crossnumber::smoke

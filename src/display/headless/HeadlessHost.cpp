@@ -78,7 +78,7 @@ KeyText HeadlessHost::nextKey(Microseconds maxWait) {
     return {};
 }
 
-void HeadlessHost::busyWait(long count) {
+void HeadlessHost::busyWait(std::int64_t count) {
     if (stopAtTime_ && now_ >= *stopAtTime_) throw HeadlessStop{};
     advance(busyCountDuration * count);
 }

@@ -70,7 +70,7 @@ public:
     // Host.
     void present(const DisplayMemory& display) override;
     KeyText nextKey(Microseconds maxWait) override;
-    void busyWait(long count) override;
+    void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return keyboardFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override {
         keyboardFlags_ = flags;

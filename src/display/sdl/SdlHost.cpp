@@ -278,7 +278,7 @@ KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
     return key;
 }
 
-void SdlHost::busyWait(long count) {
+void SdlHost::busyWait(std::int64_t count) {
     if (count <= 0) return;
     waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
 }

@@ -218,7 +218,7 @@ KeyText WebHost::nextKey(std::chrono::microseconds maxWait) {
     return key;
 }
 
-void WebHost::busyWait(long count) {
+void WebHost::busyWait(std::int64_t count) {
     if (count <= 0) return;
     waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
 }

@@ -30,7 +30,7 @@ public:
 
     void present(const DisplayMemory& display) override;
     KeyText nextKey(std::chrono::microseconds maxWait) override;
-    void busyWait(long count) override;
+    void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
