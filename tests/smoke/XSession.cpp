@@ -437,11 +437,20 @@ void VirtualDisplay::startWindowManager() {
 std::vector<std::string> VirtualDisplay::environment() const { return cleanEnvironment({"DISPLAY=" + name_}); }
 
 std::optional<Window> VirtualDisplay::findWindow(const std::string& name, Milliseconds timeout) const {
-    const auto result = runCommand({"xdotool", "search", "--sync", "--name", name}, environment(), timeout);
-    if (!result || result->status != 0) return std::nullopt;
-    const std::string& out = result->output;
-    if (out.empty()) return std::nullopt;
-    return static_cast<Window>(std::stoul(out.substr(0, out.find('\n'))));
+    // One search at a time, again until the deadline: a search also fails early, with an
+    // error, when a window it inspects goes away meanwhile (--sync would give up then too).
+    const auto deadline = SteadyClock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now());
+        const auto result =
+            runCommand({"xdotool", "search", "--name", name}, environment(), std::max(left, Milliseconds(1000)));
+        if (result && result->status == 0 && !result->output.empty()) {
+            const std::string& out = result->output;
+            return static_cast<Window>(std::stoul(out.substr(0, out.find('\n'))));
+        }
+        if (SteadyClock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(Milliseconds(20));
+    }
 }
 
 std::optional<Window> VirtualDisplay::pollWindow(const std::string& name, Milliseconds timeout) const {
