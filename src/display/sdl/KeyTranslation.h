@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include <SDL_keyboard.h>
 
@@ -21,6 +23,13 @@ struct KeyPress {
 // Translates a key-down event by the emulated lock byte, which the keypad consults and the
 // lock keys toggle. Ordinary characters come from the text input (translateTextInput).
 [[nodiscard]] KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags);
+
+// The keys that the text input following a key pressed with AltGr gives. X11 reports AltGr as
+// the right Alt, and SDL sends text with it only where the layout makes a character: the
+// digits of a Lithuanian number row, "/" and "?" on a Brazilian Q and W. On a layout without
+// AltGr the right Alt is an Alt, and the text is the key's own character ("m" for Alt+M):
+// then nothing, and the key stays the Alt key that translateKeyDown gave.
+[[nodiscard]] std::vector<KeyText> translateAltGrText(const KeyPress& press, std::string_view utf8);
 
 // The lock byte with its lock bits taken from the desktop's modifier state; other bits are kept.
 [[nodiscard]] std::uint8_t lockFlagsFromModifiers(std::uint16_t modifiers, std::uint8_t lockFlags);
