@@ -232,28 +232,33 @@ TEST(KeyTranslation, RightAltKeysMayTakeTheirTextInput) {
     EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}, 0).textInputMayReplace);
 }
 
-TEST(KeyTranslation, AltGrTextGivesTheLayoutsCharacterNotTheKeysOwn) {
+TEST(KeyTranslation, AltGrTextGivesTheLayoutsCharacterAndAnAltsTextNothing) {
     struct AltGrCase {
         const char* layout;
+        RightAlt rightAlt;
         KeyPress press;
         std::string text;
         std::vector<KeyText> keys;  // empty: the key stays its Alt code
     };
+    // SDL names the number row's keys by their digits on every layout.
     for (const AltGrCase& c : std::vector<AltGrCase>{
              // Lithuanian: "ą" on the 1 key, the digit with AltGr.
-             {"lt", {SDL_SCANCODE_1, 0x105, KMOD_RALT, false}, "1", {chr('1')}},
-             {"lt", {SDL_SCANCODE_9, 0x201C, KMOD_RALT, false}, "9", {chr('9')}},
-             // Brazilian: "/" on AltGr+Q and "?" on AltGr+W.
-             {"br", {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, false}, "/", {chr('/')}},
-             {"br", {SDL_SCANCODE_W, SDLK_w, KMOD_RALT, false}, "?", {chr('?')}},
-             // US: the right Alt is an Alt, and its text is the key's own letter.
-             {"us", {SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, "m", {}},
-             {"us", {SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LSHIFT, false}, "M", {}},
-             {"us", {SDL_SCANCODE_1, SDLK_1, KMOD_RALT, false}, "1", {}},
+             {"lt", RightAlt::altGr, {SDL_SCANCODE_1, SDLK_1, KMOD_RALT, false}, "1", {chr('1')}},
+             {"lt", RightAlt::altGr, {SDL_SCANCODE_9, SDLK_9, KMOD_RALT, false}, "9", {chr('9')}},
+             // Brazilian: "/" on AltGr+Q and "?" on AltGr+W; AltGr+M gives "µ", code 230.
+             {"br", RightAlt::altGr, {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, false}, "/", {chr('/')}},
+             {"br", RightAlt::altGr, {SDL_SCANCODE_W, SDLK_w, KMOD_RALT, false}, "?", {chr('?')}},
+             {"br", RightAlt::altGr, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, "µ", {chr(230)}},
              // A character outside code page 437 gives nothing at all.
-             {"de", {SDL_SCANCODE_E, SDLK_e, KMOD_RALT, false}, "€", {}},
+             {"de", RightAlt::altGr, {SDL_SCANCODE_E, SDLK_e, KMOD_RALT, false}, "€", {}},
+             // US: the right Alt is an Alt, and SDL's text is the key's own character.
+             {"us", RightAlt::alt, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, "m", {}},
+             {"us", RightAlt::alt, {SDL_SCANCODE_1, SDLK_1, KMOD_RALT, false}, "1", {}},
+             // Not known: a text other than the key's own character is AltGr's.
+             {"?", RightAlt::unknown, {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, false}, "/", {chr('/')}},
+             {"?", RightAlt::unknown, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LSHIFT, false}, "M", {}},
          }) {
-        EXPECT_EQ(translateAltGrText(c.press, c.text), c.keys) << c.layout << " " << c.text;
+        EXPECT_EQ(translateAltGrText(c.press, c.text, c.rightAlt), c.keys) << c.layout << " " << c.text;
     }
 }
 

@@ -24,9 +24,10 @@ KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags) {
     return result;
 }
 
-std::vector<KeyText> translateAltGrText(const KeyPress& press, std::string_view utf8) {
+std::vector<KeyText> translateAltGrText(const KeyPress& press, std::string_view utf8, RightAlt rightAlt) {
+    if (rightAlt == RightAlt::alt) return {};
     std::vector<KeyText> keys = translateTextInput(utf8);
-    if (keys.size() != 1) return keys;
+    if (rightAlt == RightAlt::altGr || keys.size() != 1) return keys;
     // The key's own character, as the layout puts it on the key without modifiers.
     const bool printable = press.keycode > 0 && (press.keycode & SDLK_SCANCODE_MASK) == 0;
     if (!printable) return keys;

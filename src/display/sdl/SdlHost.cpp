@@ -300,7 +300,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             if (altGrKey_) {
-                std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text);
+                const auto altGr = x11RightAltIsAltGr(window_.get());
+                const RightAlt rightAlt = !altGr ? RightAlt::unknown : *altGr ? RightAlt::altGr : RightAlt::alt;
+                std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text, rightAlt);
                 if (!keys.empty()) altGrKey_.reset();  // the layout's character instead of the Alt key
                 flushAltGrKey();
                 for (KeyText& key : keys) pushKey(std::move(key));

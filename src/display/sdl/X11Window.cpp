@@ -3,7 +3,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <limits>
 #include <unordered_map>
@@ -75,6 +77,23 @@ bool x11HasWindowManager(SDL_Window* window) {
                        type == XA_WINDOW && items == 1;
     if (data != nullptr) XFree(data);
     return found;
+}
+
+std::optional<bool> x11RightAltIsAltGr(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return std::nullopt;
+    int firstCode = 0;
+    int lastCode = 0;
+    XDisplayKeycodes(handles->display, &firstCode, &lastCode);
+    XkbStateRec state{};
+    const unsigned group = XkbGetState(handles->display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    bool levelThree = false;
+    for (int code = firstCode; code <= lastCode; ++code) {
+        const KeySym symbol = XkbKeycodeToKeysym(handles->display, static_cast<KeyCode>(code), static_cast<int>(group), 0);
+        if (symbol == XK_Alt_R) return false;
+        if (symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch) levelThree = true;
+    }
+    return levelThree;
 }
 
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height) {

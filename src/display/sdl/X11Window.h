@@ -19,6 +19,10 @@ namespace crossnumber {
 // Whether a window manager runs on the window's screen (one that names its check window).
 [[nodiscard]] bool x11HasWindowManager(SDL_Window* window);
 
+// Whether the right Alt key is the layout's AltGr (its key gives ISO_Level3_Shift, and no key
+// gives Alt_R), as on Lithuanian, Brazilian or German layouts; nothing when it cannot be told.
+[[nodiscard]] std::optional<bool> x11RightAltIsAltGr(SDL_Window* window);
+
 // Places the window over the whole rectangle, as a window manager does for fullscreen.
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 
