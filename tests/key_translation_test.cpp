@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslationTest, ::testing::Values(
     KeyCase{"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 0, text},
     KeyCase{"slash", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_NONE, 0, text},
     KeyCase{"question mark", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_RSHIFT, 0, text},
-    KeyCase{"AltGr of a layout is not read as Ctrl", SDL_SCANCODE_E, SDLK_e, KMOD_MODE, 0, text},
+    KeyCase{"the mode shift of a layout is not read as Ctrl", SDL_SCANCODE_E, SDLK_e, KMOD_MODE, 0, text},
     // Control keys.
     KeyCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0, chr(13)},
     KeyCase{"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0, chr(27)},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslationTest, ::testing::Values(
     KeyCase{"Ctrl+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL, 0, ext(94)},
     KeyCase{"Ctrl+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, 0, ext(103)},
     KeyCase{"Alt+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, 0, ext(104)},
-    KeyCase{"Alt+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_RALT, 0, ext(113)},
+    KeyCase{"Alt+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LALT, 0, ext(113)},
     KeyCase{"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, 0, ext(115)},
     KeyCase{"Ctrl+Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL, 0, ext(116)},
     KeyCase{"Ctrl+Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, 0, ext(141)},
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslationTest, ::testing::Values(
     KeyCase{"Alt+A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT, 0, ext(30)},
     KeyCase{"Alt+L", SDL_SCANCODE_L, SDLK_l, KMOD_LALT, 0, ext(38)},
     KeyCase{"Alt+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_LALT, 0, ext(44)},
-    KeyCase{"Alt+M", SDL_SCANCODE_M, SDLK_m, KMOD_RALT, 0, ext(50)},
+    KeyCase{"Alt+M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, 0, ext(50)},
     KeyCase{"Alt+Shift+M", SDL_SCANCODE_M, SDLK_m, KMOD_LALT | KMOD_LSHIFT, 0, ext(50)},
     KeyCase{"Alt+digit gives nothing", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, 0, none},
     // The keypad follows the emulated NumLock, inverted by Shift, not the desktop's.
@@ -215,6 +215,127 @@ TEST(KeyTranslation, TextInputBecomesCodePage437Characters) {
             codes.push_back(static_cast<unsigned char>(key[0]));
         }
         EXPECT_EQ(codes, c.codes) << c.utf8;
+    }
+}
+
+// X11 reports AltGr as the right Alt: the key's Alt code waits for the text input that may follow.
+TEST(KeyTranslation, RightAltKeysMayTakeTheirTextInput) {
+    const KeyDownResult altGrM = translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, 0);
+    EXPECT_EQ(altGrM.key, ext(50)) << "Alt+M, unless the layout makes a character";
+    EXPECT_TRUE(altGrM.textInputMayReplace);
+    EXPECT_FALSE(altGrM.takesTextInput);
+    const KeyDownResult altGrDigit = translateKeyDown({SDL_SCANCODE_1, 0x105, KMOD_RALT, false}, 0);
+    EXPECT_EQ(altGrDigit.key, none);
+    EXPECT_TRUE(altGrDigit.textInputMayReplace);
+    // The left Alt, and Ctrl with either Alt, stay Alt keys whatever text comes.
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_LALT, false}, 0).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LCTRL, false}, 0).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_NONE, false}, 0).textInputMayReplace);
+    // Alt+Enter keeps toggling fullscreen.
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}, 0).textInputMayReplace);
+}
+
+TEST(KeyTranslation, AltGrTextGivesTheLayoutsCharacterAndAnAltsTextNothing) {
+    struct AltGrCase {
+        const char* layout;
+        RightAlt rightAlt;
+        KeyPress press;
+        std::string text;
+        std::vector<KeyText> keys;  // empty: the key stays its Alt code
+    };
+    // SDL names the number row's keys by their digits on every layout.
+    for (const AltGrCase& c : std::vector<AltGrCase>{
+             // Lithuanian: "ą" on the 1 key, the digit with AltGr.
+             {"lt", RightAlt::altGr, {SDL_SCANCODE_1, SDLK_1, KMOD_RALT, false}, "1", {chr('1')}},
+             {"lt", RightAlt::altGr, {SDL_SCANCODE_9, SDLK_9, KMOD_RALT, false}, "9", {chr('9')}},
+             // Brazilian: "/" on AltGr+Q and "?" on AltGr+W; AltGr+M gives "µ", code 230.
+             {"br", RightAlt::altGr, {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, false}, "/", {chr('/')}},
+             {"br", RightAlt::altGr, {SDL_SCANCODE_W, SDLK_w, KMOD_RALT, false}, "?", {chr('?')}},
+             {"br", RightAlt::altGr, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, "µ", {chr(230)}},
+             // A character outside code page 437 gives nothing at all.
+             {"de", RightAlt::altGr, {SDL_SCANCODE_E, SDLK_e, KMOD_RALT, false}, "€", {}},
+             // US: the right Alt is an Alt, and SDL's text is the key's own character.
+             {"us", RightAlt::alt, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, "m", {}},
+             {"us", RightAlt::alt, {SDL_SCANCODE_1, SDLK_1, KMOD_RALT, false}, "1", {}},
+             // Not known: a text other than the key's own character is AltGr's.
+             {"?", RightAlt::unknown, {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, false}, "/", {chr('/')}},
+             {"?", RightAlt::unknown, {SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LSHIFT, false}, "M", {}},
+         }) {
+        EXPECT_EQ(translateAltGrText(c.press, c.text, c.rightAlt), c.keys) << c.layout << " " << c.text;
+    }
+}
+
+TEST(KeyTranslation, MalformedUtf8GivesNothing) {
+    for (const std::string& malformed : {
+             std::string("\xC0\xB1"),              // "1" in two bytes
+             std::string("\xE0\x80\xB1"),          // "1" in three bytes
+             std::string("\xF0\x80\x80\xB1"),      // "1" in four bytes
+             std::string("\xC1\xBF"),              // overlong U+007F
+             std::string("\xE0\x83\x87"),          // overlong "Ç" (U+00C7)
+             std::string("\xED\xA0\x80"),          // a surrogate half, U+D800
+             std::string("\xED\xBF\xBF"),          // U+DFFF
+             std::string("\xF4\x90\x80\x80"),      // beyond U+10FFFF
+             std::string("\xF8\x88\x80\x80\x80"),  // five bytes
+             std::string("\xFF"),
+         }) {
+        EXPECT_TRUE(translateTextInput(malformed).empty()) << describe(malformed);
+        // The characters around it still count.
+        const auto keys = translateTextInput("a" + malformed + "b");
+        EXPECT_EQ(keys, (std::vector<KeyText>{"a", "b"})) << describe(malformed);
+    }
+    // The shortest forms still give their characters.
+    EXPECT_EQ(translateTextInput("\xC3\x87"), std::vector<KeyText>{chr(128)});  // Ç
+    EXPECT_EQ(translateTextInput("\xE2\x96\x91"), std::vector<KeyText>{chr(176)});  // ░
+}
+
+// The lock rule across focus changes: the desktop's state is taken at the first focus only;
+// later only the locks the player changed while away carry over.
+TEST(LockFollower, KeepsTheProgramsWritesAndCarriesOverChangesMadeElsewhere) {
+    struct Step {
+        enum { Gain, Loss, ProgramWrites, LockKey } what;
+        std::uint8_t value;     // the desktop's lock bits (Gain, Loss), the byte written, the key's bit
+        std::uint8_t expected;  // the emulated byte after the step
+    };
+    struct FocusCase {
+        const char* name;
+        std::uint8_t initial;
+        std::vector<Step> steps;
+    };
+    constexpr std::uint8_t num = numLockBit;
+    constexpr std::uint8_t caps = capsLockBit;
+    for (const FocusCase& c : std::vector<FocusCase>{
+             {"the first focus takes the desktop's state, keeping other bits", 3,
+              {{Step::Gain, num | caps, 3 | num | caps}}},
+             {"a later focus gain with no change elsewhere keeps the program's NumLock off", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Loss, num, 0}, {Step::Gain, num, 0}}},
+             {"a second focus event without a loss changes nothing", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Gain, num, 0}}},
+             {"NumLock switched off elsewhere toggles the emulated bit", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Loss, num, 0}, {Step::Gain, 0, num}}},
+             {"CapsLock switched on elsewhere carries over, NumLock stays", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Loss, num, 0}, {Step::Gain, num | caps, caps}}},
+             {"switched off and on again elsewhere is no change", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Loss, num, 0}, {Step::Gain, num, 0},
+               {Step::Loss, 0, 0}, {Step::Gain, num, num}}},
+             {"a lock key pressed before the desktop's state is known again counts once", 0,
+              {{Step::Gain, num, num}, {Step::ProgramWrites, 0, 0}, {Step::Loss, num, 0}, {Step::LockKey, num, num},
+               {Step::Gain, 0, num}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        LockFollower follower;
+        std::uint8_t emulated = c.initial;
+        for (const Step& step : c.steps) {
+            switch (step.what) {
+                case Step::Gain: emulated = follower.focusGained(emulated, step.value); break;
+                case Step::Loss: follower.focusLost(step.value); break;
+                case Step::ProgramWrites: emulated = step.value; break;
+                case Step::LockKey:
+                    emulated ^= step.value;
+                    follower.lockKeyPressed(step.value);
+                    break;
+            }
+            EXPECT_EQ(emulated, step.expected);
+        }
     }
 }
 

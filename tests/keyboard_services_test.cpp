@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,66 @@ TEST(ReadKey, WithNothingTypedReturnsAnEmptyTextAtOnce) {
     KeyboardFixture f;
     f.host.setIdlePollsBeforeStop(1);
     EXPECT_EQ(f.keyboard.readKey(), "");
-    // A key read may wait briefly for input, never longer than a frame.
-    EXPECT_LE(f.host.now(), std::chrono::milliseconds(10));
+    EXPECT_EQ(f.host.now(), std::chrono::microseconds(0));
+    EXPECT_EQ(f.host.blockingKeyReads(), 0);
+}
+
+// What the program does between two key reads that find nothing, and whether the second read
+// may block until input: only a program that does nothing but poll is left waiting.
+struct BetweenReads {
+    const char* name;
+    void (*action)(KeyboardFixture&);
+    bool blocks;
+};
+
+class ReadKeyBlocking : public ::testing::TestWithParam<BetweenReads> {};
+
+TEST_P(ReadKeyBlocking, OnlyWhenNothingHappenedSinceAnEmptyRead) {
+    KeyboardFixture f;
+    f.screen.setDisplayMode(DisplayMode::GraphicsMode);
+    f.host.pause(std::chrono::seconds(3));
+    f.host.pressKey("k");
+    EXPECT_EQ(f.keyboard.readKey(), "");
+    GetParam().action(f);
+    const auto before = f.host.now();
+    const KeyText second = f.keyboard.readKey();
+    EXPECT_EQ(f.host.blockingKeyReads(), GetParam().blocks ? 1 : 0);
+    if (GetParam().blocks) {
+        // The blocked read ends with the next event: the key, three seconds into the script.
+        EXPECT_EQ(second, "k");
+        EXPECT_EQ(f.host.now(), std::chrono::seconds(3));
+    } else {
+        EXPECT_EQ(second, "");
+        EXPECT_EQ(f.host.now(), before) << "a read that may not block takes no time";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Actions, ReadKeyBlocking, ::testing::Values(
+    BetweenReads{"nothing", [](KeyboardFixture&) {}, true},
+    BetweenReads{"colour set, nothing drawn", [](KeyboardFixture& f) { f.screen.setForeground(14); }, true},
+    BetweenReads{"lock byte read", [](KeyboardFixture& f) { (void)f.keyboard.readKeyboardFlags(); }, true},
+    BetweenReads{"pixel drawn", [](KeyboardFixture& f) { f.screen.plotPoint({3, 4}, 15); }, false},
+    BetweenReads{"busy count", [](KeyboardFixture& f) { f.screen.busyDelay(1); }, false},
+    BetweenReads{"clock read", [](KeyboardFixture& f) { (void)f.keyboard.readClock(); }, false},
+    BetweenReads{"lock byte written", [](KeyboardFixture& f) { f.keyboard.writeKeyboardFlags(numLockBit); }, false}),
+    [](const ::testing::TestParamInfo<BetweenReads>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+// clang-format on
+
+TEST(ReadKey, AReadThatFoundAKeyIsFollowedByOneThatReturnsAtOnce) {
+    KeyboardFixture f;
+    f.host.pressKey("a");
+    f.host.pause(std::chrono::seconds(1));
+    f.host.pressKey("b");
+    EXPECT_EQ(f.keyboard.readKey(), "a");
+    EXPECT_EQ(f.keyboard.readKey(), "");
+    EXPECT_EQ(f.host.blockingKeyReads(), 0);
+    EXPECT_EQ(f.keyboard.readKey(), "b");
+    EXPECT_EQ(f.host.blockingKeyReads(), 1);
 }
 
 TEST(ReadKey, ReturnsOrdinaryAndExtendedKeysAsTyped) {

@@ -132,7 +132,7 @@ TEST(TitlePrompt, BlinksOnTheBottomRowInYellow) {
     // After one cycle the prompt was written in 14 and then blanked by writing it in 0.
     EXPECT_EQ(readTextUtf8(screen.memory(), 30, 50, 16), std::string(16, ' '));
     EXPECT_EQ(screen.foreground(), 0);
-    EXPECT_EQ(host.now(), cycle + milliseconds(10));
+    EXPECT_EQ(host.now(), cycle) << "the key read between the cycles takes no time";
 }
 
 // The prompt cycles the title screen runs for a key scripted at `keyAt`: one key read per cycle.
@@ -158,14 +158,15 @@ TEST(TitlePrompt, AKeyIsReadAtTheStartOfTheNextCycleWhichStillRuns) {
 }
 
 TEST(TitlePrompt, CyclesLastTheirTwoBusyCounts) {
-    // 1600 busy counts shown, 6000 hidden, after a key read that finds nothing and may wait.
+    // 1600 busy counts shown, 6000 hidden, and nothing else: the key reads between them return
+    // at once and never block, since the busy counts between two reads show the program at work.
     testing::HeadlessRun run{false};
     run.host.pause(milliseconds(50));
     run.host.pressKey(" ");
     run.host.stopAtClockRead(1);
     EXPECT_FALSE(run.run().has_value());
-    const auto keyWait = milliseconds(10);
-    EXPECT_EQ(run.host.now(), keyWait + 2 * cycle);
+    EXPECT_EQ(run.host.now(), 2 * cycle);
+    EXPECT_EQ(run.host.blockingKeyReads(), 0);
 }
 
 TEST(TitlePrompt, AnyKeyLeavesItAndIsUsedUp) {

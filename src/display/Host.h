@@ -24,6 +24,12 @@ struct ProgramEnd {
     int status = 0;
 };
 
+// How a key read may wait when no key is waiting.
+enum class KeyWait {
+    none,        // returns at once
+    untilInput,  // blocks until the next input or window event arrives, with no timeout
+};
+
 // The narrow platform interface. A host shows the display memory and supplies keys, the
 // keyboard's lock byte and the time; it never draws on its own. The program calls it only
 // from its waiting places (key reads, busy counts, the end), which is where a host may
@@ -37,9 +43,10 @@ public:
 
     // Shows the display memory if it changed since it was last shown (or the window needs it).
     virtual void present(const DisplayMemory& display) = 0;
-    // The next buffered key; when none is waiting, waits at most maxWait for one, then
-    // returns an empty text.
-    virtual KeyText nextKey(std::chrono::microseconds maxWait) = 0;
+    // The next buffered key, or an empty text when none is waiting. With KeyWait::untilInput
+    // an empty buffer first presents any pending frame, then blocks until an event arrives
+    // (a key, a window event), which may still give no key.
+    virtual KeyText nextKey(KeyWait wait) = 0;
     // Lets the time of `count` busy counts pass, staying responsive.
     virtual void busyWait(std::int64_t count) = 0;
     // The emulated keyboard lock byte: bit 5 NumLock, bit 6 CapsLock.
@@ -50,6 +57,17 @@ public:
     virtual void holdFinalScreen(const DisplayMemory& display) = 0;
     // A platform call failed and was skipped silently.
     virtual void noteSkippedFailure() {}
+
+    // Counts the calls by which the program does something between two key reads: busy
+    // counts, clock reads and lock byte writes. Unchanged across two empty key reads, it says
+    // the program is only polling, and the next read may block.
+    [[nodiscard]] std::uint64_t activity() const { return activity_; }
+
+protected:
+    void noteActivity() { ++activity_; }
+
+private:
+    std::uint64_t activity_ = 0;
 };
 
 }  // namespace crossnumber

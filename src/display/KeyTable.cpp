@@ -171,6 +171,26 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
     return result;
 }
 
+std::uint8_t LockFollower::focusGained(std::uint8_t emulated, std::uint8_t desktop) {
+    std::uint8_t flags = emulated;
+    if (!taken_) {
+        taken_ = true;
+        flags = static_cast<std::uint8_t>((emulated & ~lockBits) | (desktop & lockBits));
+    } else if (desktopAtFocusLoss_) {
+        flags = static_cast<std::uint8_t>(emulated ^ ((*desktopAtFocusLoss_ ^ desktop) & lockBits));
+    }
+    desktopAtFocusLoss_.reset();
+    return flags;
+}
+
+void LockFollower::focusLost(std::uint8_t desktop) {
+    if (taken_) desktopAtFocusLoss_ = static_cast<std::uint8_t>(desktop & lockBits);
+}
+
+void LockFollower::lockKeyPressed(std::uint8_t bit) {
+    if (desktopAtFocusLoss_) *desktopAtFocusLoss_ ^= static_cast<std::uint8_t>(bit & lockBits);
+}
+
 std::vector<KeyText> translateTextInput(std::string_view utf8) {
     std::vector<KeyText> keys;
     std::size_t i = 0;
@@ -203,11 +223,13 @@ std::vector<KeyText> translateTextInput(std::string_view utf8) {
                 unicode = (unicode << 6) | (next & 0x3F);
             }
         }
-        // Only the shortest form of a character is well formed; surrogates and values past
-        // U+10FFFF are no characters.
+        // The shortest form only, no surrogate halves, nothing beyond U+10FFFF.
         constexpr std::array<char32_t, 5> smallestOfLength{0, 0, 0x80, 0x800, 0x10000};
-        wellFormed = wellFormed && unicode >= smallestOfLength[length] && unicode <= 0x10FFFF &&
-                     !(unicode >= 0xD800 && unicode <= 0xDFFF);
+        if (wellFormed && (unicode < smallestOfLength[length] || (unicode >= 0xD800 && unicode <= 0xDFFF) ||
+                           unicode > 0x10FFFF)) {
+            i += length;
+            continue;
+        }
         if (!wellFormed) {
             ++i;
             continue;

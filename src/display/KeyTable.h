@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,28 @@ namespace crossnumber {
 
 // The lock byte's ScrollLock bit, beside its NumLock and CapsLock bits (numLockBit, capsLockBit).
 inline constexpr std::uint8_t scrollLockBit = 16;
+// The bits of the lock byte that follow lock keys.
+inline constexpr std::uint8_t lockBits = 16 | 32 | 64;
+
+// Carries the desktop's lock state into the emulated lock byte across focus changes. The
+// desktop's state is taken once, at the first focus; after that only a change the player
+// made in another window carries over, so the program's own writes (the board switching
+// NumLock off) survive a switch of windows.
+class LockFollower {
+public:
+    // The window has the keyboard and the desktop's lock bits are `desktop`: the emulated
+    // byte to use from now on.
+    [[nodiscard]] std::uint8_t focusGained(std::uint8_t emulated, std::uint8_t desktop);
+    // The window loses the keyboard while the desktop's lock bits are `desktop`.
+    void focusLost(std::uint8_t desktop);
+    // A lock key pressed in the window toggled the desktop's lock as well as the emulated one.
+    void lockKeyPressed(std::uint8_t bit);
+    [[nodiscard]] bool taken() const { return taken_; }
+
+private:
+    bool taken_ = false;
+    std::optional<std::uint8_t> desktopAtFocusLoss_;
+};
 
 // A key's place on the keyboard as its USB HID usage ID: the numbering that SDL's scancodes
 // and the browser's KeyboardEvent.code values both follow, so every host can use one table.
@@ -43,6 +66,9 @@ struct KeyDownResult {
     bool takesTextInput = false;    // an ordinary key: its character comes from the host's text input
     std::uint8_t lockFlags = 0;     // the lock byte after the key
     bool togglesFullscreen = false; // Alt+Enter or F11, which belong to the window
+    // Pressed with AltGr: a text input that follows may give the layout's character instead
+    // of `key` (see translateAltGrText).
+    bool textInputMayReplace = false;
 };
 
 // Translates a key press into the keyboard's standard codes by the emulated lock byte, which

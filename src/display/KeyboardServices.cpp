@@ -1,15 +1,8 @@
 #include "display/KeyboardServices.h"
 
-#include <chrono>
 #include <cstdint>
 
 namespace crossnumber {
-
-namespace {
-// How long a key read may block while no key is waiting: short enough that a key still
-// reaches the screen within a frame, long enough that the polling loops leave the processor idle.
-constexpr std::chrono::milliseconds keyWait{10};
-}  // namespace
 
 float secondsSinceMidnight(const TimeOfDay& time) {
     const std::int64_t hundredths = ((std::int64_t{time.hours} * 60 + time.minutes) * 60 + time.seconds) * 100 +
@@ -20,8 +13,15 @@ float secondsSinceMidnight(const TimeOfDay& time) {
 }
 
 KeyText KeyboardServices::readKey() {
+    const std::uint64_t revision = screen_.memory().revision;
+    const bool onlyPolling =
+        lastReadEmpty_ && revision == revisionAtLastRead_ && host_.activity() == activityAtLastRead_;
     host_.present(screen_.memory());
-    return host_.nextKey(keyWait);
+    KeyText key = host_.nextKey(onlyPolling ? KeyWait::untilInput : KeyWait::none);
+    lastReadEmpty_ = key.empty();
+    revisionAtLastRead_ = revision;
+    activityAtLastRead_ = host_.activity();
+    return key;
 }
 
 }  // namespace crossnumber

@@ -20,6 +20,9 @@ public:
 
     // Never waits for a key: empty when none is waiting, one character for an ordinary key,
     // code 0 and the scan code for an extended key. Shows any change of the screen first.
+    // When nothing happened since the last read, which found no key (no drawing, no busy
+    // count, no clock read, no lock write), the program is only polling: the host may then
+    // block until its next input or window event instead of returning at once.
     KeyText readKey();
     [[nodiscard]] std::uint8_t readKeyboardFlags() const { return host_.keyboardFlags(); }
     void writeKeyboardFlags(std::uint8_t flags) { host_.setKeyboardFlags(flags); }
@@ -29,6 +32,10 @@ public:
 private:
     Host& host_;
     const ScreenServices& screen_;
+    // What the last key read saw, to tell a polling loop from a program at work.
+    bool lastReadEmpty_ = false;
+    std::uint64_t revisionAtLastRead_ = 0;
+    std::uint64_t activityAtLastRead_ = 0;
 };
 
 }  // namespace crossnumber

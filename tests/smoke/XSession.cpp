@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -66,7 +67,7 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     while (((mask >> shift) & 1UL) == 0) ++shift;
     const unsigned long bits = mask >> shift;
     const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<std::uint8_t>(value * 255 / bits);
+    return static_cast<std::uint8_t>((value * 255 + bits / 2) / bits);
 }
 
 }  // namespace
@@ -315,7 +316,8 @@ VirtualDisplay::VirtualDisplay(const DisplayOptions& options) : screen_(options.
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // Xvfb picks a free display number and writes it to descriptor 3 once it takes clients.
-    const std::string screen = std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x24";
+    const std::string screen =
+        std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x" + std::to_string(options.depth);
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                                              "-noreset"},
                     cleanEnvironment(), ready[1]);
@@ -437,11 +439,20 @@ void VirtualDisplay::startWindowManager() {
 std::vector<std::string> VirtualDisplay::environment() const { return cleanEnvironment({"DISPLAY=" + name_}); }
 
 std::optional<Window> VirtualDisplay::findWindow(const std::string& name, Milliseconds timeout) const {
-    const auto result = runCommand({"xdotool", "search", "--sync", "--name", name}, environment(), timeout);
-    if (!result || result->status != 0) return std::nullopt;
-    const std::string& out = result->output;
-    if (out.empty()) return std::nullopt;
-    return static_cast<Window>(std::stoul(out.substr(0, out.find('\n'))));
+    // One search at a time, again until the deadline: a search also fails early, with an
+    // error, when a window it inspects goes away meanwhile (--sync would give up then too).
+    const auto deadline = SteadyClock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now());
+        const auto result =
+            runCommand({"xdotool", "search", "--name", name}, environment(), std::max(left, Milliseconds(1000)));
+        if (result && result->status == 0 && !result->output.empty()) {
+            const std::string& out = result->output;
+            return static_cast<Window>(std::stoul(out.substr(0, out.find('\n'))));
+        }
+        if (SteadyClock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(Milliseconds(20));
+    }
 }
 
 std::optional<Window> VirtualDisplay::pollWindow(const std::string& name, Milliseconds timeout) const {
@@ -598,11 +609,28 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
     const std::unique_ptr<XImage, decltype(destroy)> owned(image, destroy);
     Picture picture{rect.x, rect.y, rect.width, rect.height, {}};
     picture.pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    // An indexed visual (8 bits) has no channel masks: its colours are the colormap's.
+    const bool indexed = image->red_mask == 0;
+    std::map<unsigned long, Colour> colormap;
     for (int y = 0; y < rect.height; ++y) {
         for (int x = 0; x < rect.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            picture.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                      channel(pixel, image->blue_mask)});
+            if (!indexed) {
+                picture.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                          channel(pixel, image->blue_mask)});
+                continue;
+            }
+            auto known = colormap.find(pixel);
+            if (known == colormap.end()) {
+                XColor colour{};
+                colour.pixel = pixel;
+                XQueryColor(connection_, DefaultColormap(connection_, DefaultScreen(connection_)), &colour);
+                known = colormap.emplace(pixel, Colour{static_cast<std::uint8_t>(colour.red >> 8),
+                                                       static_cast<std::uint8_t>(colour.green >> 8),
+                                                       static_cast<std::uint8_t>(colour.blue >> 8)})
+                            .first;
+            }
+            picture.pixels.push_back(known->second);
         }
     }
     return picture;

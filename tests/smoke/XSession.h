@@ -121,9 +121,11 @@ struct DisplayOptions {
     // Bare Xvfb has no one to minimise, restore or make a window fullscreen, nor to hold it to
     // its minimum size; openbox does all of that.
     bool windowManager = false;
+    // Bits a pixel of the screen: 24, or 30 and 8 for the displays SDL's window surface does not know.
+    int depth = 24;
 };
 
-// A private X server at 24 bits on a free display number, with a window manager if asked.
+// A private X server on a free display number, with a window manager if asked.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const DisplayOptions& options = {});

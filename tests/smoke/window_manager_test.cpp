@@ -392,6 +392,58 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
     EXPECT_EQ(cursor(), expected) << "a key went on after its release";
 }
 
+// With the server's NumLock on, the board switches the program's NumLock off: keypad 2 is Down.
+// A switch to another window and back keeps it so; NumLock switched off while away carries
+// over, and keypad 2 then types "2". xdotool sends the keypad key by its keysym without touching
+// the server's NumLock (see the keypad test).
+TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
+    const OtherClientWindow other(display_, "another client", {1700, 20, 200, 100});
+    const auto numlockx = [&](const char* state) {
+        const auto result = runCommand({"numlockx", state}, display_.environment(), 5s);
+        return result && result->status == 0;
+    };
+    ASSERT_TRUE(numlockx("on")) << "numlockx failed (install the numlockx package)";
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    const auto keypadDownMoves = [&](const CellPosition& from) {
+        const CellPosition expected = below(from);
+        EXPECT_TRUE(display_.typeKeys({"KP_Down"}));
+        return eventually([&] { return cursor() == expected; }, 3s);
+    };
+    const CellPosition start = cursorIn(board_).value_or(CellPosition{});
+    ASSERT_TRUE(keypadDownMoves(start)) << "keypad 2 is not Down on the board";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("focus round trip " + std::to_string(round + 1));
+        const auto before = cursor();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(display_.focus(other.id(), 5s)) << "the other window did not get the focus";
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the program's window did not get the focus back";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(keypadDownMoves(*before)) << "keypad 2 no longer Down after the focus came back";
+        EXPECT_EQ(display_.capture(*window_, cell(before->row, before->column))->count(lightGreen), 0)
+            << "keypad 2 typed a digit";
+    }
+
+    // NumLock switched off in the other window: the change carries over, and keypad 2 is "2".
+    const auto here = cursor();
+    ASSERT_TRUE(here);
+    ASSERT_TRUE(display_.focus(other.id(), 5s));
+    ASSERT_TRUE(numlockx("off"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(display_.focus(*window_, 5s));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(display_.typeKeys({"KP_Down"}));
+    const Rect digit = cell(here->row, here->column);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto picture = display_.capture(*window_, digit);
+            return picture && picture->count(lightGreen) > 0;
+        },
+        3s))
+        << "keypad 2 did not type \"2\" after NumLock was switched off elsewhere";
+}
+
 // ------------------------------------------------------------------ minimising
 
 enum class Screen { Title, Board, Closing };

@@ -1,5 +1,5 @@
 // The window host's filter of X errors, on a private X server: a message sent to a window that
-// is gone no longer ends the process, and every other error still does.
+// is gone no longer ends the process, and every other error still does, in one line.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST_F(X11ErrorFilterTest, MessageToAGoneWindowNoLongerEndsTheProcess) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(X11ErrorFilterTest, EveryOtherErrorStillEndsTheProcess) {
+TEST_F(X11ErrorFilterTest, EveryOtherErrorStillEndsTheProcessInOneLine) {
     const std::string name = display_.name();
     EXPECT_EXIT(
         {
@@ -76,7 +76,7 @@ TEST_F(X11ErrorFilterTest, EveryOtherErrorStillEndsTheProcess) {
             mapAGoneWindow(name);
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "BadWindow");
+        ::testing::ExitedWithCode(1), ::testing::MatchesRegex("crossnumber: the window is gone[^\n]*BadWindow[^\n]*\n"));
 }
 
 TEST(X11ErrorFilter, GivesThePreviousHandlerBackAtItsEnd) {

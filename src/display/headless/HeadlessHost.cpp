@@ -52,17 +52,18 @@ void HeadlessHost::present(const DisplayMemory& display) {
     }
 }
 
-KeyText HeadlessHost::nextKey(Microseconds maxWait) {
+KeyText HeadlessHost::nextKey(KeyWait wait) {
     ++keyReads_;
+    if (wait == KeyWait::untilInput) ++blockingKeyReads_;
     deliverDueEvents();
     if (scriptRefill_ && scriptUsedUp() && idlePolls_ >= idlePollsBeforeStop_) {
         scriptTime_ = std::max(scriptTime_, now_);
         scriptRefill_();
         deliverDueEvents();
     }
-    if (buffer_.empty() && !script_.empty()) {
-        // Nothing waiting: the wait ends early when the next scripted event falls due.
-        advance(std::min(maxWait, script_.front().due - now_));
+    if (wait == KeyWait::untilInput && buffer_.empty() && !script_.empty()) {
+        // Nothing waiting: the wait ends when the next scripted event falls due.
+        advance(std::max(Microseconds::zero(), script_.front().due - now_));
     }
     if (!buffer_.empty()) {
         KeyText key = std::move(buffer_.front());
@@ -73,17 +74,18 @@ KeyText HeadlessHost::nextKey(Microseconds maxWait) {
     if (script_.empty()) {
         if (idlePolls_ >= idlePollsBeforeStop_) throw HeadlessStop{};
         ++idlePolls_;
-        now_ += maxWait;
     }
     return {};
 }
 
 void HeadlessHost::busyWait(std::int64_t count) {
+    noteActivity();
     if (stopAtTime_ && now_ >= *stopAtTime_) throw HeadlessStop{};
     advance(busyCountDuration * count);
 }
 
 TimeOfDay HeadlessHost::timeOfDay() {
+    noteActivity();
     ++clockReads_;
     if (clockReads_ == stopAtClockRead_) throw HeadlessStop{};
     const TimeOfDay time = timesOfDay_[nextTimeOfDay_];

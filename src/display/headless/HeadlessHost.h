@@ -63,16 +63,21 @@ public:
     [[nodiscard]] int presentCount() const { return presentCount_; }
     [[nodiscard]] int clockReads() const { return clockReads_; }
     [[nodiscard]] int keyReads() const { return keyReads_; }
+    // Key reads that were allowed to block until input.
+    [[nodiscard]] int blockingKeyReads() const { return blockingKeyReads_; }
     [[nodiscard]] int flagWrites() const { return flagWrites_; }
     [[nodiscard]] bool finalScreenHeld() const { return finalScreenHeld_; }
     [[nodiscard]] bool scriptUsedUp() const { return script_.empty() && buffer_.empty(); }
 
     // Host.
     void present(const DisplayMemory& display) override;
-    KeyText nextKey(Microseconds maxWait) override;
+    // KeyWait::none takes no virtual time; KeyWait::untilInput runs the virtual clock on to the
+    // next scripted event, so that a polling program's time is the script's time alone.
+    KeyText nextKey(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return keyboardFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override {
+        noteActivity();
         keyboardFlags_ = flags;
         ++flagWrites_;
     }
@@ -106,6 +111,7 @@ private:
     int presentCount_ = 0;
     int clockReads_ = 0;
     int keyReads_ = 0;
+    int blockingKeyReads_ = 0;
     int flagWrites_ = 0;
     int stopAtClockRead_ = 0;
     std::optional<Microseconds> stopAtTime_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <string>
 
 #include "display/DisplayMemory.h"
@@ -22,6 +23,8 @@ constexpr std::chrono::microseconds presentInterval{16'667};
 constexpr std::chrono::microseconds closeEnough{500};
 // The closing screen's text cursor is on, then off, for this long each.
 constexpr std::chrono::milliseconds cursorBlinkPhase{267};
+// A present that has failed for this long is reported.
+constexpr std::chrono::seconds lastingFailure{1};
 
 std::string sdlReason(const char* what) {
     const char* reason = SDL_GetError();
@@ -84,9 +87,13 @@ SdlHost::SdlHost(const WindowOptions& options) {
                                    windowedHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostUnavailable(sdlReason("the window could not be created"));
     SDL_SetWindowMinimumSize(window_.get(), screenWidth, screenHeight);
-    if (options.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options.fullscreen) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenWithoutWindowManager();
+    }
     SDL_StartTextInput();
-    lockFlags_ = lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), 0);
+    // Until the window first has the keyboard and SDL learns the desktop's locks.
+    lockFlags_ = desktopLocks();
 }
 
 SdlHost::~SdlHost() = default;
@@ -107,7 +114,8 @@ bool SdlHost::windowHidden() const {
 }
 
 std::optional<SdlHost::Clock::duration> SdlHost::timeUntilPresentDue() const {
-    if (!showPending_ || windowHidden()) return std::nullopt;
+    // After a failed present only a window event brings the next try: no spinning.
+    if (!showPending_ || presentBlocked_ || windowHidden()) return std::nullopt;
     return std::max(Clock::duration::zero(), lastShown_ + presentInterval - Clock::now());
 }
 
@@ -116,25 +124,76 @@ void SdlHost::presentIfDue() {
     if (due && *due < closeEnough) drawWindow();
 }
 
-void SdlHost::drawWindow() {
+std::optional<std::pair<int, int>> SdlHost::realWindowSize() const { return x11WindowSize(window_.get()); }
+
+void SdlHost::coverScreenWithoutWindowManager() {
+    // A window manager makes a fullscreen window cover the screen; on a bare server SDL's
+    // request goes unanswered and the window would keep its size.
+    if (x11HasWindowManager(window_.get())) return;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    if (SDL_GetDisplayBounds(std::max(display, 0), &bounds) != 0) return;
+    x11MoveResize(window_.get(), bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
+bool SdlHost::drawWindowSurface() {
     SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr) return;  // the window is being resized or closed; an expose will follow
+    if (surface == nullptr) return false;
+    // The picture is laid out on the window's real size: a surface made for a size the window
+    // never got (fullscreen without a window manager) is shown from its top left.
+    int width = surface->w;
+    int height = surface->h;
+    if (const auto real = realWindowSize()) {
+        width = std::clamp(real->first, 1, width);
+        height = std::clamp(real->second, 1, height);
+    }
     if (takesOurPixels(*surface->format)) {
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
-                             surface->format->Amask});
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
+                                   surface->format->Amask});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-        if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
-            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888));
-            if (!staging_) return;
+        if (!staging_ || staging_->w != width || staging_->h != height) {
+            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+            if (!staging_) return false;
             SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
         }
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
-                             staging_->h, 0});
-        SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
+                                   staging_->h, 0});
+        if (SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr) != 0) return false;
     }
-    SDL_UpdateWindowSurface(window_.get());
+    return SDL_UpdateWindowSurface(window_.get()) == 0;
+}
+
+bool SdlHost::drawWithoutSurface() {
+    if (!x11Presenter_) x11Presenter_ = X11Presenter::forWindow(window_.get());
+    const auto real = realWindowSize();
+    if (!x11Presenter_ || !real) return false;
+    const auto [width, height] = *real;
+    fallbackPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0});
+    return x11Presenter_->show(fallbackPixels_, width, height);
+}
+
+void SdlHost::presentFailed() {
+    presentBlocked_ = true;
+    const auto now = Clock::now();
+    if (!failingSince_) failingSince_ = now;
+    if (!presentFailureReported_ && now - *failingSince_ >= lastingFailure) {
+        presentFailureReported_ = true;
+        std::cerr << "crossnumber: the window cannot show the picture: " << sdlReason("no way to draw in it") << '\n';
+    }
+}
+
+void SdlHost::drawWindow() {
+    // A window whose pixel format SDL does not know (8 or 30 bits a pixel) has no surface.
+    const bool drawn = SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_UNKNOWN ? drawWithoutSurface()
+                                                                                          : drawWindowSurface();
+    if (!drawn) {
+        presentFailed();
+        return;
+    }
+    failingSince_.reset();
     lastShown_ = Clock::now();
     showPending_ = false;
 }
@@ -144,6 +203,7 @@ void SdlHost::toggleFullscreen() {
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenWithoutWindowManager();
     } else {
         SDL_SetWindowFullscreen(window, 0);
         // Window managers do not always give the old size back.
@@ -158,7 +218,18 @@ void SdlHost::pushKey(KeyText key) {
     if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
 }
 
+void SdlHost::flushAltGrKey() {
+    if (!altGrKey_) return;
+    if (!altGrKey_->empty()) pushKey(std::move(*altGrKey_));
+    altGrKey_.reset();
+}
+
+std::uint8_t SdlHost::desktopLocks() const {
+    return lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), 0);
+}
+
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    flushAltGrKey();
     const SDL_Keysym& keysym = event.keysym;
     const auto scancode = static_cast<std::size_t>(keysym.scancode);
     const bool known = scancode < heldKeys_.size();
@@ -168,8 +239,8 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
         return;
     }
     if (known) heldKeys_.set(scancode);
-    const KeyDownResult result =
-        translateKeyDown({keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0}, lockFlags_);
+    const KeyPress press{keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0};
+    const KeyDownResult result = translateKeyDown(press, lockFlags_);
     lockFlags_ = result.lockFlags;
     textInputTaken_ = result.takesTextInput;
     if (result.togglesFullscreen) {
@@ -179,16 +250,23 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
     // A modifier alone is no key press: the Alt of Alt+Enter, or of Alt+Tab to another window,
     // or one the desktop still holds when the focus comes back, would end the closing screen.
     if (event.repeat == 0 && !isModifierKey(keysym.scancode)) ++keyPresses_;
+    if (result.textInputMayReplace) {
+        // The text input, if the layout makes a character, follows in the same batch of events.
+        altGrKey_ = result.key;
+        altGrPress_ = press;
+        return;
+    }
     if (!result.key.empty()) pushKey(result.key);
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            // The desktop's locks may have changed while another window had the keyboard.
-            lockFlags_ = lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), lockFlags_);
+            // Only a lock the player changed while another window had the keyboard carries over.
+            lockFlags_ = locks_.focusGained(lockFlags_, desktopLocks());
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            locks_.focusLost(desktopLocks());
             heldKeys_.reset();
             break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -202,9 +280,13 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+    // Any window event is a new chance for a present that failed.
+    presentBlocked_ = false;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
+    ++eventsHandled_;
+    if (event.type != SDL_TEXTINPUT) flushAltGrKey();
     switch (event.type) {
         case SDL_QUIT:
             throw ProgramEnd{0};
@@ -217,7 +299,14 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_TEXTINPUT:
-            if (textInputTaken_) {
+            if (altGrKey_) {
+                const auto altGr = x11RightAltIsAltGr(window_.get());
+                const RightAlt rightAlt = !altGr ? RightAlt::unknown : *altGr ? RightAlt::altGr : RightAlt::alt;
+                std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text, rightAlt);
+                if (!keys.empty()) altGrKey_.reset();  // the layout's character instead of the Alt key
+                flushAltGrKey();
+                for (KeyText& key : keys) pushKey(std::move(key));
+            } else if (textInputTaken_) {
                 for (KeyText& key : translateTextInput(event.text.text)) pushKey(std::move(key));
             }
             break;
@@ -233,6 +322,7 @@ void SdlHost::drainQueuedEvents() {
     // Takes what SDL has queued without asking the display again.
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+    flushAltGrKey();
 }
 
 void SdlHost::pumpEvents() {
@@ -241,25 +331,35 @@ void SdlHost::pumpEvents() {
 }
 
 template <typename Done>
-void SdlHost::waitUntil(Clock::time_point deadline, Done done) {
+void SdlHost::waitUntil(std::optional<Clock::time_point> deadline, Done done) {
     bool looked = false;  // at the display's events, during this wait
     for (;;) {
         presentIfDue();
         if (done()) return;
-        Clock::duration wait = deadline - Clock::now();
-        if (wait < closeEnough) {
-            if (looked) return;
-            // Even a wait too short to block takes the events that have arrived.
-            pumpEvents();
-            looked = true;
-            continue;
+        std::optional<Clock::duration> wait;
+        if (deadline) {
+            wait = *deadline - Clock::now();
+            if (*wait < closeEnough) {
+                if (looked) return;
+                // Even a wait too short to block takes the events that have arrived.
+                pumpEvents();
+                looked = true;
+                continue;
+            }
         }
-        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, *due);
-        // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
-        const auto milliseconds = (std::chrono::duration_cast<std::chrono::microseconds>(wait).count() + 500) / 1000;
+        if (const auto due = timeUntilPresentDue()) wait = wait ? std::min(*wait, *due) : *due;
         SDL_Event event;
-        // Blocks on the event queue; an arriving event ends the wait at once.
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) {
+        // Blocks on the event queue; an arriving event ends the wait at once. Without a
+        // deadline or a present due, it blocks with no timeout at all.
+        int got = 0;
+        if (wait) {
+            // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
+            const auto milliseconds = (std::chrono::duration_cast<std::chrono::microseconds>(*wait).count() + 500) / 1000;
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds));
+        } else {
+            got = SDL_WaitEvent(&event);
+        }
+        if (got != 0) {
             handleEvent(event);
             drainQueuedEvents();
         }
@@ -269,9 +369,14 @@ void SdlHost::waitUntil(Clock::time_point deadline, Done done) {
 
 // ------------------------------------------------------------------ Host
 
-KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
+KeyText SdlHost::nextKey(KeyWait wait) {
     // The wait looks at the event queue first, so a waiting key returns at once.
-    waitUntil(Clock::now() + maxWait, [this] { return !keys_.empty(); });
+    if (wait == KeyWait::untilInput) {
+        const std::uint64_t before = eventsHandled_;
+        waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
+    } else {
+        waitUntil(Clock::now(), [this] { return !keys_.empty(); });
+    }
     if (keys_.empty()) return {};
     KeyText key = std::move(keys_.front());
     keys_.pop_front();
@@ -279,11 +384,13 @@ KeyText SdlHost::nextKey(std::chrono::microseconds maxWait) {
 }
 
 void SdlHost::busyWait(std::int64_t count) {
+    noteActivity();
     if (count <= 0) return;
     waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
 }
 
 TimeOfDay SdlHost::timeOfDay() {
+    noteActivity();
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);

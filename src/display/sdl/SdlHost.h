@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <SDL_events.h>
 #include <SDL_scancode.h>
@@ -15,8 +17,11 @@
 
 #include "display/FrameRenderer.h"
 #include "display/Host.h"
+#include "display/KeyTable.h"
+#include "display/sdl/KeyTranslation.h"
 #include "display/sdl/WindowOptions.h"
 #include "display/sdl/X11ErrorFilter.h"
+#include "display/sdl/X11Window.h"
 
 namespace crossnumber {
 
@@ -35,10 +40,13 @@ public:
     ~SdlHost() override;
 
     void present(const DisplayMemory& display) override;
-    KeyText nextKey(std::chrono::microseconds maxWait) override;
+    KeyText nextKey(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
-    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
+    void setKeyboardFlags(std::uint8_t flags) override {
+        noteActivity();
+        lockFlags_ = flags;
+    }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
 
@@ -71,9 +79,21 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void pumpEvents();
     void drainQueuedEvents();
-    // Handles events and due presents until the deadline or until `done` holds.
+    // Handles events and due presents until the deadline (none: no timeout) or until `done` holds.
     template <typename Done>
-    void waitUntil(Clock::time_point deadline, Done done);
+    void waitUntil(std::optional<Clock::time_point> deadline, Done done);
+    // Gives the Alt key of a key pressed with AltGr when no layout character came with it.
+    void flushAltGrKey();
+    [[nodiscard]] std::uint8_t desktopLocks() const;
+    // The window's real size in pixels, which a surface may outgrow when no window manager
+    // carries out a change of size SDL asked for; nothing where the platform cannot say.
+    [[nodiscard]] std::optional<std::pair<int, int>> realWindowSize() const;
+    // Fullscreen on a server without a window manager: nobody else would make the window cover the screen.
+    void coverScreenWithoutWindowManager();
+    // Draws the picture laid out on a target of this size; false when the window takes none.
+    bool drawWindowSurface();
+    bool drawWithoutSurface();
+    void presentFailed();
     void render(const DisplayMemory& display, bool showCursor);
     void presentIfDue();
     [[nodiscard]] std::optional<Clock::duration> timeUntilPresentDue() const;
@@ -88,10 +108,21 @@ private:
 
     CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the window, or the window needs a repaint
+    bool presentBlocked_ = false;  // the last present failed: the next window event tries again
+    bool presentFailureReported_ = false;
     Clock::time_point lastShown_{};
+    std::optional<Clock::time_point> failingSince_;  // the first of the presents failing in a row
+    // Where the window refuses a surface (displays of 8 or 30 bits a pixel), the picture goes
+    // to the window through X directly.
+    std::unique_ptr<X11Presenter> x11Presenter_;
+    std::vector<std::uint32_t> fallbackPixels_;
 
     std::deque<KeyText> keys_;
+    std::uint64_t eventsHandled_ = 0;
     std::uint8_t lockFlags_ = 0;
+    LockFollower locks_;
+    std::optional<KeyText> altGrKey_;  // the key of an AltGr press, until its text input has come or not
+    KeyPress altGrPress_;
     bool textInputTaken_ = true;             // the last key pressed gives its character by text input
     std::bitset<SDL_NUM_SCANCODES> heldKeys_;
     std::uint64_t keyPresses_ = 0;           // keys pressed, also those that give no key text; no modifiers

@@ -6,9 +6,10 @@ namespace crossnumber {
 // own waiting thread by a message to the window sent on a second connection to the server;
 // when the program ends on a key, the server can take that message only after the window is
 // gone, and Xlib's default handler would then end the process with status 1 (BadWindow on
-// SendEvent) while SDL closes that connection. Every other X error is handled as Xlib's default
-// handler handles it. Made before SDL starts its video, so that SDL's own handler passes
-// errors on to this one.
+// SendEvent) while SDL closes that connection. Every other X error ends the process with status 1
+// as Xlib's default handler does, but says so in one line on standard error instead of a dump:
+// the usual one is the window destroyed by another program (xdotool windowclose, xkill's kin).
+// Made before SDL starts its video, so that SDL's own handler passes errors on to this one.
 class X11ErrorFilter {
 public:
     X11ErrorFilter();

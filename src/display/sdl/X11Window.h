@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <SDL_video.h>
+
+namespace crossnumber {
+
+// What the window host asks of X directly, where SDL does not say or cannot do it. Each call
+// does nothing (or gives nothing) when the window is not an X11 window.
+
+// The window's real size in pixels, as the server has it.
+[[nodiscard]] std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window);
+
+// Whether a window manager runs on the window's screen (one that names its check window).
+[[nodiscard]] bool x11HasWindowManager(SDL_Window* window);
+
+// Whether the right Alt key is the layout's AltGr (its key gives ISO_Level3_Shift, and no key
+// gives Alt_R), as on Lithuanian, Brazilian or German layouts; nothing when it cannot be told.
+[[nodiscard]] std::optional<bool> x11RightAltIsAltGr(SDL_Window* window);
+
+// Places the window over the whole rectangle, as a window manager does for fullscreen.
+void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
+
+// Shows 0x00RRGGBB pictures in the window through the server's own image call, in whatever
+// visual the window has: true colour of any depth (30 bits among them) by its channel masks,
+// indexed colour (8 bits) by colours allocated in its colormap. For displays whose format SDL's
+// window surface does not know.
+class X11Presenter {
+public:
+    // Nothing when the window is not an X11 window.
+    [[nodiscard]] static std::unique_ptr<X11Presenter> forWindow(SDL_Window* window);
+    ~X11Presenter();
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+
+    // Shows width x height pixels, row by row, at the window's top left; false when it failed.
+    bool show(const std::vector<std::uint32_t>& pixels, int width, int height);
+
+private:
+    struct Connection;
+    explicit X11Presenter(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,208 @@
+// The window host where the desktop differs from the usual one: keyboard layouts with AltGr,
+// displays of 30 and 8 bits a pixel, fullscreen without a window manager, and a window
+// destroyed by another program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SmokeCommon.h"
+#include "XSession.h"
+
+namespace crossnumber::smoke {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program on a bare private X server of the given kind. An 8-bit display has fewer
+// shades than the palette: there colours count as shown when each channel is within a step.
+class BareServer {
+public:
+    explicit BareServer(const DisplayOptions& options)
+        : display_(options), tolerance_(options.depth >= 15 ? 0 : 20) {}
+
+    [[nodiscard]] bool shows(const Colour& seen, const Colour& wanted) const {
+        const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance_; };
+        return near(seen.red, wanted.red) && near(seen.green, wanted.green) && near(seen.blue, wanted.blue);
+    }
+    [[nodiscard]] int count(const Picture& picture, const Colour& wanted) const {
+        return picture.countIf([&](const Colour& c) { return shows(c, wanted); });
+    }
+
+    void start(const std::vector<std::string>& options = {"--scale", "1"}) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), options.begin(), options.end());
+        process_.emplace(argv, programEnvironment(display_.environment()));
+        window_ = display_.findWindow(title, 10s);
+        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+    }
+
+    // Waits for the title screen's frame: white outer line, blue band inside it.
+    [[nodiscard]] bool titleShown() const {
+        const auto shown = display_.waitForPicture(
+            *window_, {0, 240, 7, 1},
+            [&](const Picture& p) { return shows(p.at(0, 240), white) && shows(p.at(6, 240), blue); }, 10s);
+        return shown && shows(shown->at(0, 240), white) && shows(shown->at(6, 240), blue);
+    }
+
+    // Leaves the title screen with a key that does nothing on the board, and waits for the board.
+    void startBoard() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(titleShown()) << "no title screen; stderr: " << process_->standardError();
+        ASSERT_TRUE(display_.pressKeys(*window_, {"Escape"}));
+        const auto board = display_.waitForPicture(
+            *window_, {600, 300, 1, 1}, [&](const Picture& p) { return shows(p.at(600, 300), lightGrey); }, 10s);
+        ASSERT_TRUE(board && shows(board->at(600, 300), lightGrey))
+            << "no board after leaving the title screen: " << (board ? board->at(600, 300) : Colour{});
+    }
+
+    [[nodiscard]] bool command(const std::vector<std::string>& argv) const {
+        const auto result = runCommand(argv, display_.environment(), 10s);
+        return result && result->status == 0;
+    }
+
+    // Waits until the cell shows some light green, a digit typed into it.
+    [[nodiscard]] bool digitIn(int row, int column) const {
+        const auto seen = display_.waitForPicture(
+            *window_, cell(row, column), [&](const Picture& p) { return count(p, lightGreen) > 0; }, 3s);
+        return seen && count(*seen, lightGreen) > 0;
+    }
+
+    VirtualDisplay display_;
+    std::optional<ChildProcess> process_;
+    std::optional<Window> window_;
+
+private:
+    int tolerance_ = 0;
+};
+
+// ------------------------------------------------------------------ AltGr
+
+// xdotool takes a number that names no keysym as a key code: 108 is the right Alt key, which
+// both layouts make their AltGr, as a physical keyboard sends it.
+TEST(AltGr, LithuanianDigitsOnTheNumberRowReachTheBoard) {
+    BareServer x(DisplayOptions{});
+    ASSERT_TRUE(x.command({"setxkbmap", "lt"})) << "setxkbmap failed (install x11-xkb-utils)";
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    // The 1 key (code 10) gives "ą", and "1" with AltGr; the cursor starts at row 7, column 11.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+10"}));
+    EXPECT_TRUE(x.digitIn(7, 11)) << "AltGr+1 of the Lithuanian layout did not type \"1\"";
+    // Without AltGr the key gives "ą", which is no key of the program.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Right", "10"}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(x.display_.capture(*x.window_, cell(7, 19))->count(lightGreen), 0);
+}
+
+TEST(AltGr, BrazilianSlashOnQOpensTheSolutionView) {
+    BareServer x(DisplayOptions{});
+    ASSERT_TRUE(x.command({"setxkbmap", "br"})) << "setxkbmap failed (install x11-xkb-utils)";
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    // AltGr+Q (code 24) is "/" on this layout: the Solution view's key.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+24"}));
+    const Rect heading{8 * 43, 16 * 4, 8 * 8, 16};
+    const auto shown = x.display_.waitForPicture(
+        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+    EXPECT_TRUE(shown && shown->count(lightCyan) > 0) << "AltGr+Q did not open the Solution view";
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"space"}));
+    // AltGr+W (code 25) is "?", the same key.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+25"}));
+    std::this_thread::sleep_for(300ms);
+    const auto again = x.display_.waitForPicture(
+        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+    EXPECT_TRUE(again && again->count(lightCyan) > 0) << "AltGr+W did not open the Solution view";
+}
+
+// ------------------------------------------------------------------ depths
+
+class DepthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DepthTest, PictureShowsAndNothingSpins) {
+    DisplayOptions options;
+    options.depth = GetParam();
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    // The board's field from pixel row 59, as far as the display shows its colours.
+    const auto board = x.display_.capture(*x.window_, wholePicture);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(x.shows(board->at(320, 59), lightGrey)) << board->at(320, 59);
+    EXPECT_TRUE(x.shows(board->at(320, 58), black)) << board->at(320, 58);
+    std::this_thread::sleep_for(300ms);
+    const auto before = x.process_->processorTime();
+    std::this_thread::sleep_for(2s);
+    const auto after = x.process_->processorTime();
+    ASSERT_TRUE(before && after);
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(*after - *before);
+    EXPECT_LT(used.count(), 400) << "the program used " << used.count() << " ms of processor time in 2 s on the board";
+    // Keys still reach the picture.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"5"}));
+    EXPECT_TRUE(x.digitIn(7, 11)) << "the 5 did not appear";
+    EXPECT_TRUE(x.process_->running());
+    EXPECT_EQ(x.process_->standardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, DepthTest, ::testing::Values(30, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; });
+
+// ------------------------------------------------------------------ fullscreen without a window manager
+
+// A kiosk's bare server: the fullscreen window covers the screen and the picture is laid out
+// on it, centred (whatever the scaling, the frame's outer white line is symmetric about the middle).
+TEST(BareFullscreen, WindowCoversTheScreenAndThePictureIsCentredOnIt) {
+    DisplayOptions options;
+    options.screen = {1366, 768};
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
+    const Size screen{1366, 768};
+    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == screen; }, 5s))
+        << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});
+    // The title's white outer frame: its left and right lines along the middle row, its top
+    // line along the middle column.
+    const auto whiteSpan = [](const Picture& line) {
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < static_cast<int>(line.pixels.size()); ++i) {
+            if (line.pixels[static_cast<std::size_t>(i)] != white) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        return std::pair{first, last};
+    };
+    std::string layout = "no picture";
+    const auto laidOut = [&] {
+        const auto row = x.display_.capture(*x.window_, {0, screen.height / 2, screen.width, 1});
+        const auto column = x.display_.capture(*x.window_, {screen.width / 2, 0, 1, screen.height});
+        if (!row || !column) return false;
+        const auto [left, right] = whiteSpan(*row);
+        const auto [top, bottom] = whiteSpan(*column);
+        const int width = right - left + 1;
+        layout = "white from x " + std::to_string(left) + " to " + std::to_string(right) + ", from y " +
+                 std::to_string(top);
+        // A 4:3 picture at least 640 wide, centred across, its top line at the picture's top.
+        return left >= 0 && width >= 640 && std::abs(left + right + 1 - screen.width) <= 2 &&
+               std::abs(top - (screen.height - width * 3 / 4) / 2) <= 2;
+    };
+    EXPECT_TRUE(eventually(laidOut, 5s)) << "the title is not laid out on the screen: " << layout;
+}
+
+// ------------------------------------------------------------------ destroyed from outside
+
+// Another client destroys the window (not the window manager's close, which ends with 0): the
+// program cannot go on without it and ends with status 1, saying so in one line.
+TEST(DestroyedWindow, EndsWithStatusOneAndOneLine) {
+    BareServer x(DisplayOptions{});
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    ASSERT_TRUE(x.command({"xdotool", "windowclose", std::to_string(*x.window_)}));
+    const auto status = x.process_->wait(5s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 1);
+    const std::string& error = x.process_->standardError();
+    EXPECT_TRUE(error.starts_with("crossnumber: the window is gone")) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+}
+
+}  // namespace
+}  // namespace crossnumber::smoke
