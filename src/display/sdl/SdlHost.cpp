@@ -10,6 +10,7 @@
 #include "display/DisplayMemory.h"
 #include "display/sdl/KeyTranslation.h"
 #include "display/sdl/PictureScaler.h"
+#include "display/sdl/WindowIcon.h"
 
 namespace crossnumber {
 
@@ -83,6 +84,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
     window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
                                    windowedHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostUnavailable(sdlReason("the window could not be created"));
+    setWindowIcon(window_.get());
     SDL_SetWindowMinimumSize(window_.get(), screenWidth, screenHeight);
     if (options.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
