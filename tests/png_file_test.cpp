@@ -37,6 +37,7 @@ std::pair<int, int> depthAndColourType(const std::filesystem::path& path) {
 
 std::vector<std::uint32_t> opaque(const std::vector<std::uint32_t>& rgb) {
     std::vector<std::uint32_t> values;
+    values.reserve(rgb.size());
     for (const std::uint32_t value : rgb) values.push_back(0xFF000000u | value);
     return values;
 }
