@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -17,6 +18,14 @@
 #include "game/GameController.h"
 
 namespace {
+
+// The window's class (X11) and application id (Wayland) name the desktop entry, so that the
+// desktop shows the entry's name and icon for the window; a value the player set stays.
+void nameTheWindowAfterTheDesktopEntry() {
+    constexpr const char* desktopEntryId = "games.fjordwick.Crossnumber";
+    setenv("SDL_VIDEO_X11_WMCLASS", desktopEntryId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopEntryId, 0);
+}
 
 // Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
 // of its own, reported on standard error.
@@ -39,6 +48,7 @@ int main(int argc, char** argv) {
     using namespace crossnumber;
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
+    nameTheWindowAfterTheDesktopEntry();
     int status = 0;
     try {
         SdlHost host(std::get<WindowOptions>(parsed));

@@ -1,6 +1,6 @@
 // The window program as a desktop program: ended from a terminal by SIGINT or SIGTERM it exits
-// with 128 + the signal; its window carries the program's icon; a --scale larger than the
-// desktop is reduced to the largest that fits.
+// with 128 + the signal; its window carries the program's icon and names its desktop entry; a
+// --scale larger than the desktop is reduced to the largest that fits.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "SmokeCommon.h"
 #include "XSession.h"
@@ -114,6 +115,15 @@ TEST_F(DesktopTest, WindowCarriesTheProgramsIcon) {
     EXPECT_EQ(pixel(10, 10), 0xFFAA0000u);
     EXPECT_EQ(pixel(0, 0) >> 24, 0u);
     XFree(data);
+}
+
+TEST_F(DesktopTest, WindowClassNamesTheDesktopEntry) {
+    ASSERT_NO_FATAL_FAILURE(start({"--scale", "1"}));
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(display_.connection(), *window_, &hint), 0);
+    EXPECT_STREQ(hint.res_class, "games.fjordwick.Crossnumber");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
 }
 
 TEST_F(DesktopTest, TooLargeAScaleIsReducedToFitTheDesktop) {
