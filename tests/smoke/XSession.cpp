@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "PngFile.h"
+
 extern char** environ;
 
 namespace crossnumber::smoke {
@@ -244,70 +246,13 @@ bool Picture::onlyOf(std::initializer_list<Colour> colours) const {
     return true;
 }
 
-namespace {
-
-std::uint32_t crc32Of(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBigEndian(out, crc32Of(out, start));
-}
-
-}  // namespace
-
 bool writePng(const Picture& picture, const std::string& path) {
-    std::vector<std::uint8_t> raw;  // filter byte 0, then RGB, per row
-    for (int y = 0; y < picture.height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < picture.width; ++x) {
-            const Colour& c = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-            raw.insert(raw.end(), {c.red, c.green, c.blue});
-        }
+    std::vector<std::uint32_t> rgb;
+    rgb.reserve(picture.pixels.size());
+    for (const Colour& c : picture.pixels) {
+        rgb.push_back(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
     }
-    // A zlib stream of stored deflate blocks: no compression library needed.
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t length = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + length >= raw.size() ? 1 : 0);
-        z.insert(z.end(), {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                           static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)});
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-        if (raw.empty()) break;
-    }
-    putBigEndian(z, (b << 16) | a);
-    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    putBigEndian(header, static_cast<std::uint32_t>(picture.width));
-    putBigEndian(header, static_cast<std::uint32_t>(picture.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", z);
-    putChunk(png, "IEND", {});
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    return png::writeOpaque(path, picture.width, picture.height, rgb);
 }
 
 // ------------------------------------------------------------------ VirtualDisplay

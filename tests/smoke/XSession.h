@@ -99,7 +99,7 @@ struct Picture {
     friend bool operator==(const Picture&, const Picture&) = default;
 };
 
-// Writes the picture as an uncompressed PNG; false when the file cannot be written.
+// Writes the picture as a PNG; false when the file cannot be written.
 bool writePng(const Picture& picture, const std::string& path);
 
 struct Rect {
