@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         accepts({"crossnumber", "--fullscreen"}, WindowOptions{0, true}),
         accepts({"crossnumber", "--fullscreen", "--scale", "2"}, WindowOptions{2, true}),
         accepts({"crossnumber", "--scale", "2", "--scale", "5"}, WindowOptions{5, false}),
+        accepts({"crossnumber", "--integer-scaling"}, WindowOptions{0, false, true}),
+        accepts({"crossnumber", "--fullscreen", "--integer-scaling", "--scale=2"}, WindowOptions{2, true, true}),
         exits({"crossnumber", "--help"}, 0, out, "Usage: crossnumber "),
         exits({"/usr/games/crossnumber", "--help"}, 0, out, "Usage: crossnumber "),
         exits({"crossnumber", "--version"}, 0, out, version),

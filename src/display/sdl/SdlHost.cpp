@@ -72,7 +72,7 @@ SdlHost::VideoSession::VideoSession() {
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
 
-SdlHost::SdlHost(const WindowOptions& options) {
+SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integerScaling) {
     int scale = options.scale;
     if (scale == 0) {
         SDL_Rect usable{};
@@ -119,10 +119,12 @@ void SdlHost::presentIfDue() {
 void SdlHost::drawWindow() {
     SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) return;  // the window is being resized or closed; an expose will follow
+    const PictureLayout layout =
+        layoutPicture(surface->w, surface->h, integerScaling_ ? PictureScaling::WholeFactors : PictureScaling::Fit);
     if (takesOurPixels(*surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
-                             surface->format->Amask});
+                             surface->format->Amask}, layout);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
@@ -131,7 +133,7 @@ void SdlHost::drawWindow() {
             SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
         }
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
-                             staging_->h, 0});
+                             staging_->h, 0}, layout);
         SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(window_.get());

@@ -85,6 +85,7 @@ private:
     VideoSession video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // for window surfaces of another pixel format
+    bool integerScaling_ = false;  // whole factors only
 
     CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the window, or the window needs a repaint

@@ -33,12 +33,15 @@ std::string_view baseName(std::string_view path) {
 
 std::string windowUsage(std::string_view programName) {
     const std::string name(programName);
-    return "Usage: " + name + " [--scale N] [--fullscreen]\n"
+    return "Usage: " + name + " [--scale N] [--fullscreen] [--integer-scaling]\n"
            "       " + name + " --help | --version\n"
            "\n"
            "  --scale N     show the 640x480 picture N times enlarged, N from 1 to 8\n"
            "                (default: the largest that fits the desktop)\n"
            "  --fullscreen  start in fullscreen; Alt+Enter or F11 switches back and forth\n"
+           "  --integer-scaling\n"
+           "                enlarge the picture by whole factors only, every pixel square\n"
+           "                (default: fill the window smoothly where whole factors leave much empty)\n"
            "  --help        show this text and exit\n"
            "  --version     show the version and exit\n";
 }
@@ -53,6 +56,10 @@ ParsedOptions parseWindowOptions(std::string_view programName, std::span<const s
         }
         if (argument == "--fullscreen") {
             options.fullscreen = true;
+            continue;
+        }
+        if (argument == "--integer-scaling") {
+            options.integerScaling = true;
             continue;
         }
         std::optional<std::string_view> scaleText;
