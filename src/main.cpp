@@ -1,33 +1,54 @@
 // GLIMMET Crossnumber: a 5 x 5 number puzzle in a window.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <variant>
 
 #include "display/KeyboardServices.h"
 #include "display/ScreenServices.h"
+#include "display/sdl/QuitSignals.h"
 #include "display/sdl/SdlHost.h"
 #include "display/sdl/WindowOptions.h"
 #include "game/GameController.h"
 
+namespace {
+
+// Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
+// of its own, reported on standard error.
+int finishEarly(const crossnumber::OptionsExit& exit) {
+    std::FILE* stream = exit.stream == crossnumber::OutputStream::StandardError ? stderr : stdout;
+    errno = 0;
+    const bool written = std::fputs(exit.text.c_str(), stream) >= 0 && std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    if (written) return exit.status;
+    const int reason = errno;
+    if (stream != stderr) {
+        std::fprintf(stderr, "crossnumber: cannot write to standard output%s%s\n", reason != 0 ? ": " : "",
+                     reason != 0 ? std::strerror(reason) : "");
+    }
+    return exit.status != 0 ? exit.status : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace crossnumber;
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
-    if (const auto* exit = std::get_if<OptionsExit>(&parsed)) {
-        std::FILE* stream = exit->stream == OutputStream::StandardError ? stderr : stdout;
-        std::fputs(exit->text.c_str(), stream);
-        return exit->status;
-    }
+    if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
+    int status = 0;
     try {
         SdlHost host(std::get<WindowOptions>(parsed));
+        const QuitSignalRecorder signals;  // SDL's handlers are in place once the host has started
         ScreenServices screen(host);
         KeyboardServices keyboard(host, screen);
         GameController game(screen, keyboard);
         game.run();
     } catch (const ProgramEnd& end) {
-        return end.status;
+        status = end.status;
     } catch (const HostUnavailable& unavailable) {
         std::cerr << "crossnumber: cannot open a window: " << unavailable.what() << '\n';
         return 1;
@@ -35,5 +56,6 @@ int main(int argc, char** argv) {
         std::cerr << "crossnumber: out of memory\n";
         return 1;
     }
-    return 0;
+    // Ended by SIGINT or SIGTERM (which SDL turns into a quit): 128 + the signal, as a shell expects.
+    return exitStatusAfterQuitSignals(status);
 }

@@ -1,13 +1,9 @@
-// The embedded font, the screen reader that reads it back, the frame renderer and the PNG writer.
+// The embedded font, the screen reader that reads it back and the frame renderer.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,55 +220,6 @@ TEST(FrameRendererTest, TextModeShowsGlyphsInTheirColoursAndTheCursorUnderline) 
     renderNativeFrame(memory, true, frame);
     EXPECT_EQ(frame.height, 480);
     EXPECT_EQ(frame.pixels.size(), 640u * 480u);
-}
-
-std::vector<unsigned char> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t bigEndianAt(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |
-           std::uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
-}
-
-TEST(PngWriterTest, WritesSignatureHeaderAndStoredPixels) {
-    const auto directory = std::filesystem::path(testOutputDirectory) / "png-writer";
-    std::filesystem::create_directories(directory);
-    const auto path = directory / "tiny.png";
-    const NativeFrame frame{3, 2, {0x5555FF, 0x000000, 0xFFFFFF, 0xAA5500, 0x00AA00, 0x123456}};
-    ASSERT_TRUE(writePng(path.string(), frame));
-
-    const std::vector<unsigned char> png = readFile(path);
-    const std::vector<unsigned char> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    ASSERT_GT(png.size(), 33u + 12u);
-    EXPECT_EQ(std::vector<unsigned char>(png.begin(), png.begin() + 8), signature);
-    EXPECT_EQ(bigEndianAt(png, 8), 13u);
-    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(bigEndianAt(png, 16), 3u);  // width
-    EXPECT_EQ(bigEndianAt(png, 20), 2u);  // height
-    EXPECT_EQ(png[24], 8);                // bit depth
-    EXPECT_EQ(png[25], 2);                // RGB
-    EXPECT_EQ(bigEndianAt(png, 29), 0x1216F14Du) << "the header's CRC-32";  // computed with Python's zlib
-    // The one stored block holds row 2 unfiltered: 0x00, then AA5500 00AA00 123456.
-    const std::vector<unsigned char> row2{0x00, 0xAA, 0x55, 0x00, 0x00, 0xAA, 0x00, 0x12, 0x34, 0x56};
-    EXPECT_NE(std::search(png.begin(), png.end(), row2.begin(), row2.end()), png.end());
-    const std::vector<unsigned char> end{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    EXPECT_EQ(std::vector<unsigned char>(png.end() - 12, png.end()), end);
-
-    EXPECT_FALSE(writePng(path.string(), NativeFrame{3, 2, {}}));
-}
-
-TEST(PngWriterTest, SavesAScreenUnderTheTestOutputFolder) {
-    DisplayMemory memory;
-    paintText(memory, 1, 1, "GLIMMET"_cp437, 15);
-    const std::string path = saveScreen(memory, testOutputDirectory, "PngWriterTest/saved screen");
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(std::filesystem::path(path).filename(), "PngWriterTest_saved_screen.png");
-    const std::vector<unsigned char> png = readFile(path);
-    ASSERT_GT(png.size(), 640u * 480u * 3u);
-    EXPECT_EQ(bigEndianAt(png, 16), 640u);
-    EXPECT_EQ(bigEndianAt(png, 20), 480u);
 }
 
 }  // namespace

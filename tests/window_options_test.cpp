@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ namespace crossnumber {
 namespace {
 
 struct OptionsCase {
+    std::string name;  // the test's name
     std::vector<const char*> argv;  // the program's name first
     std::optional<WindowOptions> options;  // expected options, or else an exit:
     int status = 0;
@@ -16,11 +19,14 @@ struct OptionsCase {
     std::string textStart;  // the exit text begins with this
 };
 
-OptionsCase accepts(std::vector<const char*> argv, WindowOptions options) {
-    return {std::move(argv), options, 0, OutputStream::StandardOutput, ""};
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.name; }
+
+OptionsCase accepts(std::string name, std::vector<const char*> argv, WindowOptions options) {
+    return {std::move(name), std::move(argv), options, 0, OutputStream::StandardOutput, ""};
 }
-OptionsCase exits(std::vector<const char*> argv, int status, OutputStream stream, std::string textStart) {
-    return {std::move(argv), std::nullopt, status, stream, std::move(textStart)};
+OptionsCase exits(std::string name, std::vector<const char*> argv, int status, OutputStream stream,
+                  std::string textStart) {
+    return {std::move(name), std::move(argv), std::nullopt, status, stream, std::move(textStart)};
 }
 constexpr auto out = OutputStream::StandardOutput;
 constexpr auto err = OutputStream::StandardError;
@@ -47,9 +53,9 @@ TEST_P(WindowOptionsTest, ParsesTheCommandLine) {
     ASSERT_FALSE(exit.text.empty());
     EXPECT_EQ(exit.text.back(), '\n');
     if (c.status == 2) {
-        // One line naming the problem, then the usage.
+        // One line naming the problem, then where to find help: nothing more.
         const auto firstLineEnd = exit.text.find('\n');
-        EXPECT_TRUE(exit.text.substr(firstLineEnd + 1).starts_with("Usage: ")) << exit.text;
+        EXPECT_EQ(exit.text.substr(firstLineEnd + 1), "Try 'crossnumber --help'.\n") << exit.text;
     }
 }
 
@@ -58,31 +64,41 @@ const std::string version = std::string("crossnumber ") + CROSSNUMBER_VERSION + 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowOptionsTest,
     ::testing::Values(
-        accepts({"crossnumber"}, WindowOptions{0, false}),
-        accepts({"crossnumber", "--scale", "1"}, WindowOptions{1, false}),
-        accepts({"crossnumber", "--scale", "8"}, WindowOptions{8, false}),
-        accepts({"crossnumber", "--scale=3"}, WindowOptions{3, false}),
-        accepts({"crossnumber", "--fullscreen"}, WindowOptions{0, true}),
-        accepts({"crossnumber", "--fullscreen", "--scale", "2"}, WindowOptions{2, true}),
-        accepts({"crossnumber", "--scale", "2", "--scale", "5"}, WindowOptions{5, false}),
-        accepts({"crossnumber", "--integer-scaling"}, WindowOptions{0, false, true}),
-        accepts({"crossnumber", "--fullscreen", "--integer-scaling", "--scale=2"}, WindowOptions{2, true, true}),
-        exits({"crossnumber", "--help"}, 0, out, "Usage: crossnumber "),
-        exits({"/usr/games/crossnumber", "--help"}, 0, out, "Usage: crossnumber "),
-        exits({"crossnumber", "--version"}, 0, out, version),
-        exits({"crossnumber", "--scale", "2", "--version", "--bogus"}, 0, out, version),
-        exits({"crossnumber", "--scale", "0"}, 2, err, "crossnumber: bad value '0'"),
-        exits({"crossnumber", "--scale", "9"}, 2, err, "crossnumber: bad value '9'"),
-        exits({"crossnumber", "--scale", "-1"}, 2, err, "crossnumber: bad value '-1'"),
-        exits({"crossnumber", "--scale", "2x"}, 2, err, "crossnumber: bad value '2x'"),
-        exits({"crossnumber", "--scale", ""}, 2, err, "crossnumber: bad value ''"),
-        exits({"crossnumber", "--scale="}, 2, err, "crossnumber: bad value ''"),
-        exits({"crossnumber", "--scale", "99999999999"}, 2, err, "crossnumber: bad value"),
-        exits({"crossnumber", "--scale"}, 2, err, "crossnumber: option '--scale' needs a value"),
-        exits({"crossnumber", "--bogus", "--help"}, 2, err, "crossnumber: unknown option '--bogus'"),
-        exits({"crossnumber", "-h"}, 2, err, "crossnumber: unknown option '-h'"),
-        exits({"crossnumber", "--Fullscreen"}, 2, err, "crossnumber: unknown option"),
-        exits({"crossnumber", "puzzle.txt"}, 2, err, "crossnumber: unexpected argument 'puzzle.txt'")));
+        accepts("NoOptions", {"crossnumber"}, WindowOptions{0, false}),
+        accepts("ScaleOne", {"crossnumber", "--scale", "1"}, WindowOptions{1, false}),
+        accepts("ScaleEight", {"crossnumber", "--scale", "8"}, WindowOptions{8, false}),
+        accepts("ScaleWithEquals", {"crossnumber", "--scale=3"}, WindowOptions{3, false}),
+        accepts("Fullscreen", {"crossnumber", "--fullscreen"}, WindowOptions{0, true}),
+        accepts("FullscreenAndScale", {"crossnumber", "--fullscreen", "--scale", "2"}, WindowOptions{2, true}),
+        accepts("LastScaleWins", {"crossnumber", "--scale", "2", "--scale", "5"}, WindowOptions{5, false}),
+        accepts("IntegerScaling", {"crossnumber", "--integer-scaling"}, WindowOptions{0, false, true}),
+        accepts("IntegerScalingWithTheOthers", {"crossnumber", "--fullscreen", "--integer-scaling", "--scale=2"},
+                WindowOptions{2, true, true}),
+        exits("Help", {"crossnumber", "--help"}, 0, out, "Usage: crossnumber "),
+        exits("ShortHelp", {"crossnumber", "-h"}, 0, out, "Usage: crossnumber "),
+        exits("HelpAfterAScale", {"crossnumber", "--scale", "2", "-h", "--bogus"}, 0, out, "Usage: crossnumber "),
+        exits("HelpNamesTheProgramWithoutItsFolder", {"/usr/games/crossnumber", "--help"}, 0, out,
+              "Usage: crossnumber "),
+        exits("Version", {"crossnumber", "--version"}, 0, out, version),
+        exits("VersionBeforeABadOption", {"crossnumber", "--scale", "2", "--version", "--bogus"}, 0, out, version),
+        exits("ScaleZero", {"crossnumber", "--scale", "0"}, 2, err, "crossnumber: bad value '0'"),
+        exits("ScaleNine", {"crossnumber", "--scale", "9"}, 2, err, "crossnumber: bad value '9'"),
+        exits("ScaleNegative", {"crossnumber", "--scale", "-1"}, 2, err, "crossnumber: bad value '-1'"),
+        exits("ScaleTrailingLetter", {"crossnumber", "--scale", "2x"}, 2, err, "crossnumber: bad value '2x'"),
+        exits("ScaleEmpty", {"crossnumber", "--scale", ""}, 2, err, "crossnumber: bad value ''"),
+        exits("ScaleEqualsEmpty", {"crossnumber", "--scale="}, 2, err, "crossnumber: bad value ''"),
+        exits("ScaleOverflowing", {"crossnumber", "--scale", "99999999999"}, 2, err, "crossnumber: bad value"),
+        exits("ScaleWithoutValue", {"crossnumber", "--scale"}, 2, err, "crossnumber: option '--scale' needs a value"),
+        exits("UnknownOptionBeforeHelp", {"crossnumber", "--bogus", "--help"}, 2, err,
+              "crossnumber: unknown option '--bogus'\n"),
+        exits("UnknownShortOption", {"crossnumber", "-x"}, 2, err, "crossnumber: unknown option '-x'\n"),
+        exits("OptionsAreCaseSensitive", {"crossnumber", "--Fullscreen"}, 2, err, "crossnumber: unknown option"),
+        exits("ControlCharactersShownEscaped", {"crossnumber", "--bo\x01gus\x1b[2J"}, 2, err,
+              "crossnumber: unknown option '--bo\\x01gus\\x1b[2J'\n"),
+        exits("ControlCharactersOfAScaleShownEscaped", {"crossnumber", "--scale=\x7f"}, 2, err,
+              "crossnumber: bad value '\\x7f' for '--scale'"),
+        exits("Argument", {"crossnumber", "puzzle.txt"}, 2, err, "crossnumber: unexpected argument 'puzzle.txt'\n")),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 TEST(WindowOptions, ANameLessCallStillNamesTheProgram) {
     const std::vector<const char*> argv{"", "--bogus"};
@@ -90,6 +106,82 @@ TEST(WindowOptions, ANameLessCallStillNamesTheProgram) {
     ASSERT_TRUE(std::holds_alternative<OptionsExit>(parsed));
     EXPECT_TRUE(std::get<OptionsExit>(parsed).text.starts_with("crossnumber: ")) << std::get<OptionsExit>(parsed).text;
 }
+
+TEST(WindowOptions, HelpListsTheOptionsAndTheGamesKeys) {
+    const std::string help = windowUsage("crossnumber");
+    for (const char* line : {"  --scale N", "  --fullscreen", "  -h, --help", "  --version", "  1 ... 9 ", "  Space ",
+                             "  arrow keys ", "  / or ? ", "  P ", "  Q ", "  Alt+Enter, F11 "}) {
+        EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << "\n" << help;
+    }
+}
+
+struct PrintableCase {
+    std::string name;
+    std::string argument;
+    std::string shown;
+};
+
+void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
+
+class PrintableArgumentTest : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableArgumentTest, EscapesWhatATerminalWouldObey) {
+    EXPECT_EQ(printableArgument(GetParam().argument), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintableArgumentTest,
+    ::testing::Values(PrintableCase{"PlainAscii", "--scale=2 x", "--scale=2 x"},
+                      PrintableCase{"Escape", "\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+                      PrintableCase{"LineBreaksAndTabs", "a\nb\tc\r", "a\\x0ab\\x09c\\x0d"},
+                      PrintableCase{"Delete", "\x7f", "\\x7f"},
+                      PrintableCase{"Backslash", "a\\x01", "a\\\\x01"},
+                      PrintableCase{"Utf8Stays", "gr\xc3\xb6\xc3\x9f\xe2\x95\x94\xf0\x9f\x8e\xb2", "gr\xc3\xb6\xc3\x9f\xe2\x95\x94\xf0\x9f\x8e\xb2"},
+                      PrintableCase{"Utf8C1Control", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+                      PrintableCase{"LoneByte", "\x9b" "2J", "\\x9b2J"},
+                      PrintableCase{"CutSequence", "\xe2\x95", "\\xe2\\x95"},
+                      PrintableCase{"Overlong", "\xc0\xaf", "\\xc0\\xaf"},
+                      PrintableCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"}),
+    [](const ::testing::TestParamInfo<PrintableCase>& info) { return info.param.name; });
+
+struct ScaleCase {
+    std::string name;
+    int requested;
+    std::optional<UsableArea> usable;
+    int scale;
+    bool reduced;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(WindowScaleTest, FitsTheDesktop) {
+    const ScaleCase& c = GetParam();
+    const WindowScale chosen = chooseWindowScale(c.requested, c.usable);
+    EXPECT_EQ(chosen.scale, c.scale);
+    if (!c.reduced) {
+        EXPECT_EQ(chosen.notice, "");
+        return;
+    }
+    EXPECT_EQ(chosen.notice, "crossnumber: --scale " + std::to_string(c.requested) + " does not fit the desktop (" +
+                                 std::to_string(c.usable->width) + "x" + std::to_string(c.usable->height) +
+                                 " usable); using --scale " + std::to_string(c.scale) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowScaleTest,
+    ::testing::Values(ScaleCase{"LargestThatFits", 0, UsableArea{1920, 1040}, 2, false},
+                      ScaleCase{"RequestThatFits", 2, UsableArea{1920, 1040}, 2, false},
+                      ScaleCase{"SmallerRequest", 1, UsableArea{3840, 2100}, 1, false},
+                      ScaleCase{"ExactFit", 2, UsableArea{1280, 960}, 2, false},
+                      ScaleCase{"RequestTooLarge", 5, UsableArea{1920, 1040}, 2, true},
+                      ScaleCase{"OnePixelShort", 2, UsableArea{1280, 959}, 1, true},
+                      ScaleCase{"DesktopSmallerThanThePicture", 3, UsableArea{800, 400}, 1, true},
+                      ScaleCase{"DesktopSmallerNoRequest", 0, UsableArea{800, 400}, 1, false},
+                      ScaleCase{"UnknownDesktop", 6, std::nullopt, 6, false},
+                      ScaleCase{"UnknownDesktopNoRequest", 0, std::nullopt, 1, false}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace crossnumber

@@ -281,7 +281,7 @@ TEST_P(SmokeCommandLine, ExitsBeforeOpeningAWindow) {
     if (c.usageOnStandardError) {
         EXPECT_TRUE(result->output.empty());
         EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
-        EXPECT_NE(result->error.find("\nUsage: "), std::string::npos) << result->error;
+        EXPECT_TRUE(result->error.ends_with("\nTry 'crossnumber --help'.\n")) << result->error;
     } else {
         EXPECT_TRUE(result->error.empty()) << result->error;
         EXPECT_TRUE(result->output.starts_with(c.outputStart)) << result->output;
@@ -294,6 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Options, SmokeCommandLine,
                                            CommandLineCase{{"--bogus"}, 2, true, ""},
                                            CommandLineCase{{"extra"}, 2, true, ""},
                                            CommandLineCase{{"--help"}, 0, false, "Usage: crossnumber"},
+                                           CommandLineCase{{"-h"}, 0, false, "Usage: crossnumber"},
                                            CommandLineCase{{"--version"}, 0, false,
                                                            std::string("crossnumber ") + CROSSNUMBER_VERSION + "\n"}));
 

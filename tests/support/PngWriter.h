@@ -1,7 +1,7 @@
 #pragma once
 
-// Writes pictures of the display as PNG files, with no library: stored (uncompressed) deflate
-// blocks, CRC-32 and Adler-32 computed here. A 640 x 480 screen takes about 0.9 MB.
+// Writes pictures of the display as PNG files (through libpng: a screen of the 16 colours is a
+// 4-bit palette image of a few kilobytes).
 
 #include <string>
 #include <utility>
@@ -11,7 +11,8 @@
 
 namespace crossnumber::testing {
 
-// Writes the frame as an 8-bit RGB PNG. False when the file cannot be written.
+// Writes the frame as a PNG: 4-bit palette when it has at most 16 colours, else 8-bit RGB.
+// False when the file cannot be written.
 bool writePng(const std::string& path, const NativeFrame& frame);
 
 // Writes the display memory (rendered without the cursor) as <directory>/<name>.png, creating

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,6 +11,7 @@
 #include "display/DisplayMemory.h"
 #include "display/sdl/KeyTranslation.h"
 #include "display/sdl/PictureScaler.h"
+#include "display/sdl/WindowIcon.h"
 
 namespace crossnumber {
 
@@ -73,16 +75,17 @@ SdlHost::VideoSession::VideoSession() {
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
 
 SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integerScaling) {
-    int scale = options.scale;
-    if (scale == 0) {
-        SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fittingScale(usable.w, usable.h) : minimumWindowScale;
-    }
+    SDL_Rect usable{};
+    const WindowScale chosen = chooseWindowScale(
+        options.scale, SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::optional(UsableArea{usable.w, usable.h}) : std::nullopt);
+    if (!chosen.notice.empty()) std::fputs(chosen.notice.c_str(), stderr);
+    const int scale = chosen.scale;
     windowedWidth_ = screenWidth * scale;
     windowedHeight_ = screenHeight * scale;
     window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
                                    windowedHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostUnavailable(sdlReason("the window could not be created"));
+    setWindowIcon(window_.get());
     SDL_SetWindowMinimumSize(window_.get(), screenWidth, screenHeight);
     if (options.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();

@@ -1,8 +1,11 @@
 #include "display/sdl/WindowOptions.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "display/sdl/PictureScaler.h"
 
 namespace crossnumber {
 
@@ -19,40 +22,110 @@ std::optional<int> parseScale(std::string_view text) {
     return value;
 }
 
-OptionsExit badCommandLine(std::string_view programName, const std::string& problem) {
-    return {2, OutputStream::StandardError,
-            std::string(programName) + ": " + problem + "\n" + windowUsage(programName)};
+OptionsExit badCommandLine(const std::string& programName, const std::string& problem) {
+    return {2, OutputStream::StandardError, programName + ": " + problem + "\nTry '" + programName + " --help'.\n"};
 }
+
+std::string quoted(std::string_view argument) { return "'" + printableArgument(argument) + "'"; }
 
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The length of the well-formed UTF-8 sequence of a printable character at `at`, or 0.
+std::size_t printableSequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
+        code = code << 6 | (byte(at + i) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool c1Control = code >= 0x80 && code <= 0x9F;
+    if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
+    return length;
+}
+
 }  // namespace
+
+std::string printableArgument(std::string_view argument) {
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (std::size_t i = 0; i < argument.size();) {
+        const auto byte = static_cast<std::uint8_t>(argument[i]);
+        if (byte == '\\') {
+            shown += "\\\\";
+            ++i;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += argument[i];
+            ++i;
+        } else if (const std::size_t length = printableSequenceLength(argument, i); length > 0) {
+            shown += argument.substr(i, length);
+            i += length;
+        } else {
+            shown += "\\x";
+            shown += hexDigits[byte >> 4];
+            shown += hexDigits[byte & 0x0F];
+            ++i;
+        }
+    }
+    return shown;
+}
 
 std::string windowUsage(std::string_view programName) {
     const std::string name(programName);
     return "Usage: " + name + " [--scale N] [--fullscreen] [--integer-scaling]\n"
            "       " + name + " --help | --version\n"
            "\n"
-           "  --scale N     show the 640x480 picture N times enlarged, N from 1 to 8\n"
-           "                (default: the largest that fits the desktop)\n"
-           "  --fullscreen  start in fullscreen; Alt+Enter or F11 switches back and forth\n"
+           "GLIMMET Crossnumber: find the hidden numbers of a 5 x 5 grid from its totals.\n"
+           "\n"
+           "Options:\n"
+           "  --scale N      show the 640x480 picture N times enlarged, N from 1 to 8\n"
+           "                 (default: the largest that fits the desktop)\n"
+           "  --fullscreen   start in fullscreen\n"
            "  --integer-scaling\n"
-           "                enlarge the picture by whole factors only, every pixel square\n"
-           "                (default: fill the window smoothly where whole factors leave much empty)\n"
-           "  --help        show this text and exit\n"
-           "  --version     show the version and exit\n";
+           "                 enlarge by whole factors only, every pixel square (default: fill\n"
+           "                 the window smoothly where whole factors leave much of it empty)\n"
+           "  -h, --help     show this text and exit\n"
+           "  --version      show the version and exit\n"
+           "\n"
+           "Keys (any key leaves the title screen):\n"
+           "  1 ... 9        write the digit into the cell under the cursor\n"
+           "  Space          blank the cell again\n"
+           "  arrow keys     move the cursor among the open cells\n"
+           "  / or ?         show the solution beside the board, until Space\n"
+           "  P              deal a new puzzle\n"
+           "  Q              quit\n"
+           "  Alt+Enter, F11 switch between window and fullscreen\n";
 }
 
-ParsedOptions parseWindowOptions(std::string_view programName, std::span<const std::string_view> arguments) {
+ParsedOptions parseWindowOptions(std::string_view calledAs, std::span<const std::string_view> arguments) {
+    const std::string programName = printableArgument(calledAs);
     WindowOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (argument == "--help") return OptionsExit{0, OutputStream::StandardOutput, windowUsage(programName)};
+        if (argument == "--help" || argument == "-h") {
+            return OptionsExit{0, OutputStream::StandardOutput, windowUsage(programName)};
+        }
         if (argument == "--version") {
-            return OptionsExit{0, OutputStream::StandardOutput, std::string(programName) + " " CROSSNUMBER_VERSION "\n"};
+            return OptionsExit{0, OutputStream::StandardOutput, programName + " " CROSSNUMBER_VERSION "\n"};
         }
         if (argument == "--fullscreen") {
             options.fullscreen = true;
@@ -71,15 +144,12 @@ ParsedOptions parseWindowOptions(std::string_view programName, std::span<const s
         }
         if (scaleText) {
             const auto scale = parseScale(*scaleText);
-            if (!scale) {
-                return badCommandLine(programName,
-                                      "bad value '" + std::string(*scaleText) + "' for '--scale': give 1 to 8");
-            }
+            if (!scale) return badCommandLine(programName, "bad value " + quoted(*scaleText) + " for '--scale': give 1 to 8");
             options.scale = *scale;
             continue;
         }
-        if (argument.starts_with("-")) return badCommandLine(programName, "unknown option '" + std::string(argument) + "'");
-        return badCommandLine(programName, "unexpected argument '" + std::string(argument) + "'");
+        if (argument.starts_with("-")) return badCommandLine(programName, "unknown option " + quoted(argument));
+        return badCommandLine(programName, "unexpected argument " + quoted(argument));
     }
     return options;
 }
@@ -90,6 +160,16 @@ ParsedOptions parseWindowOptions(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return parseWindowOptions(programName, arguments);
+}
+
+WindowScale chooseWindowScale(int requestedScale, std::optional<UsableArea> usable) {
+    if (!usable) return {requestedScale > 0 ? requestedScale : minimumWindowScale, {}};
+    const int fitting = fittingScale(usable->width, usable->height);
+    if (requestedScale <= 0) return {fitting, {}};
+    if (requestedScale <= fitting) return {requestedScale, {}};
+    return {fitting, "crossnumber: --scale " + std::to_string(requestedScale) + " does not fit the desktop (" +
+                         std::to_string(usable->width) + "x" + std::to_string(usable->height) +
+                         " usable); using --scale " + std::to_string(fitting) + "\n"};
 }
 
 }  // namespace crossnumber
