@@ -78,11 +78,34 @@ void BM_ScaleToWindow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * surface.width * surface.height);
 }
 
+// One frame fitted to a 1920 x 1080 screen: 1440 x 1080 by sharp bilinear, letterboxed.
+void BM_FitTo1080p(benchmark::State& state) {
+    const DisplayMemory memory = sampleMemory(modeOf(state));
+    std::vector<std::uint32_t> pixels(1920 * 1080);
+    const PixelTarget target{pixels.data(), 1920, 1920, 1080, 0xFF000000u};
+    const PictureLayout layout = layoutPicture(1920, 1080);
+    NativeFrame frame;
+    renderNativeFrame(memory, false, frame);
+    for (auto _ : state) {
+        drawPicture(frame, target, layout);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text");
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
 BENCHMARK(BM_MemoryToWindow)
     ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
+BENCHMARK(BM_FitTo1080p)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", minimum)
     ->ComputeStatistics("max", maximum);

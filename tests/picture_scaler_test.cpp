@@ -28,22 +28,54 @@ NativeFrame numberedFrame(int width, int height) {
     return frame;
 }
 
-TEST(PictureLayout, WholeScalesCentredInTheWindow) {
-    struct LayoutCase {
-        int width, height;
-        PictureLayout expected;
-    };
+struct LayoutCase {
+    int width, height;
+    PictureLayout expected;
+};
+
+// Whole factors where the largest that fits leaves at most a fifth of the width and of the
+// height unused.
+TEST(PictureLayout, WholeFactorsWhereTheyFillTheSpaceWell) {
     for (const LayoutCase& c : {
-             LayoutCase{640, 480, {1, 0, 0, 640, 480}},
-             LayoutCase{1280, 960, {2, 0, 0, 1280, 960}},
-             LayoutCase{1279, 960, {1, 319, 240, 640, 480}},
-             LayoutCase{1920, 1080, {2, 320, 60, 1280, 960}},  // desktop fullscreen: letterbox left and right
-             LayoutCase{3840, 2160, {4, 640, 120, 2560, 1920}},
-             LayoutCase{800, 1200, {1, 80, 360, 640, 480}},
-             LayoutCase{10000, 10000, {8, 2440, 3080, 5120, 3840}},
-             LayoutCase{600, 400, {1, -20, -40, 640, 480}},  // smaller than the picture: its middle shows
+             LayoutCase{640, 480, {1, 0, 0, 640, 480, false}},
+             LayoutCase{1280, 960, {2, 0, 0, 1280, 960, false}},
+             LayoutCase{1280, 1024, {2, 0, 32, 1280, 960, false}},
+             LayoutCase{1600, 1200, {2, 160, 120, 1280, 960, false}},  // a fifth unused each way, just
+             LayoutCase{800, 600, {1, 80, 60, 640, 480, false}},
+             LayoutCase{1599, 1199, {2, 159, 119, 1280, 960, false}},
+             LayoutCase{2560, 1440, {3, 320, 0, 1920, 1440, false}},  // the fit is a whole factor
          }) {
         EXPECT_EQ(layoutPicture(c.width, c.height), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+// Elsewhere the largest 4:3 picture that fits, centred; scale is the whole factor of its
+// nearest-neighbour step, 0 below 1.
+TEST(PictureLayout, FitsWhereWholeFactorsLeaveMoreThanAFifthUnused) {
+    for (const LayoutCase& c : {
+             LayoutCase{1366, 768, {1, 171, 0, 1024, 768, true}},  // a laptop: 1x would fill 62 % of its height
+             LayoutCase{1920, 1080, {2, 240, 0, 1440, 1080, true}},  // 2x leaves a third of the width
+             LayoutCase{1920, 1000, {2, 293, 0, 1333, 1000, true}},
+             LayoutCase{1279, 960, {1, 0, 0, 1279, 959, true}},
+             LayoutCase{3840, 2160, {4, 480, 0, 2880, 2160, true}},
+             LayoutCase{360, 640, {0, 0, 185, 360, 270, true}},  // a phone, below 1x
+             LayoutCase{600, 400, {0, 33, 0, 533, 400, true}},
+             LayoutCase{10000, 10000, {15, 0, 1250, 10000, 7500, true}},
+         }) {
+        EXPECT_EQ(layoutPicture(c.width, c.height), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+TEST(PictureLayout, WholeFactorsOnlyWhenAsked) {
+    for (const LayoutCase& c : {
+             LayoutCase{1279, 960, {1, 319, 240, 640, 480, false}},
+             LayoutCase{1366, 768, {1, 363, 144, 640, 480, false}},
+             LayoutCase{1920, 1080, {2, 320, 60, 1280, 960, false}},  // desktop fullscreen: letterbox left and right
+             LayoutCase{800, 1200, {1, 80, 360, 640, 480, false}},
+             LayoutCase{10000, 10000, {8, 2440, 3080, 5120, 3840, false}},
+             LayoutCase{600, 400, {1, -20, -40, 640, 480, false}},  // smaller than the picture: its middle shows
+         }) {
+        EXPECT_EQ(layoutPicture(c.width, c.height, PictureScaling::WholeFactors), c.expected) << c.width << "x" << c.height;
     }
 }
 
@@ -69,10 +101,15 @@ TEST(DrawPicture, GraphicsFrameIsScaledByWholePixels) {
     }
 }
 
+// By whole factors, as --integer-scaling and the page setting ask.
+void drawWhole(const NativeFrame& frame, const PixelTarget& target) {
+    drawPicture(frame, target, layoutPicture(target.width, target.height, PictureScaling::WholeFactors));
+}
+
 TEST(DrawPicture, LetterboxIsBlackAndSetBitsReachEveryPixel) {
     const NativeFrame frame{640, 480, std::vector<std::uint32_t>(640 * 480, 0x00AAAAAA)};
     Target target(1920, 1080);
-    drawPicture(frame, target.view(0xFF000000));
+    drawWhole(frame, target.view(0xFF000000));
     EXPECT_EQ(target.at(0, 0), 0xFF000000);         // letterbox
     EXPECT_EQ(target.at(319, 540), 0xFF000000);
     EXPECT_EQ(target.at(320, 59), 0xFF000000);
@@ -86,7 +123,7 @@ TEST(DrawPicture, LetterboxIsBlackAndSetBitsReachEveryPixel) {
 TEST(DrawPicture, AWindowSmallerThanThePictureShowsItsMiddle) {
     const NativeFrame frame = numberedFrame(640, 480);
     Target target(600, 400);
-    drawPicture(frame, target.view());
+    drawWhole(frame, target.view());
     EXPECT_EQ(target.at(0, 0), frame.pixels[40 * 640 + 20]);
     EXPECT_EQ(target.at(599, 399), frame.pixels[439 * 640 + 619]);
 }
@@ -156,6 +193,110 @@ TEST(DrawPicture, AnEmptyFrameShowsBlack) {
     Target target(640, 480);
     drawPicture(NativeFrame{}, target.view());
     for (const std::uint32_t pixel : target.pixels) ASSERT_EQ(pixel, 0u);
+}
+
+// ------------------------------------------------------------------ fitting by sharp bilinear
+
+// Cells of 8 x 16 pixels, alternately black and white like a chequerboard.
+NativeFrame chequeredFrame(int width, int height) {
+    NativeFrame frame{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = (x / 8 + y / 16) % 2 == 0 ? 0 : 0xFFFFFF;
+    }
+    return frame;
+}
+
+double brightnessOf(std::uint32_t colour) { return (colour & 0xFF) / 255.0; }
+
+TEST(DrawPicture, FitIsLetterboxedBlackAroundTheLayout) {
+    const NativeFrame frame{640, 480, std::vector<std::uint32_t>(640 * 480, 0x00AAAAAA)};
+    Target target(1366, 768);
+    drawPicture(frame, target.view(0xFF000000));
+    EXPECT_EQ(target.at(170, 384), 0xFF000000);
+    EXPECT_EQ(target.at(171, 0), 0xFFAAAAAA);   // 1024 x 768 at x = 171
+    EXPECT_EQ(target.at(1194, 767), 0xFFAAAAAA);
+    EXPECT_EQ(target.at(1195, 384), 0xFF000000);
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 171; x < 1195; ++x) ASSERT_EQ(target.at(x, y), 0xFFAAAAAA) << x << "," << y;  // one colour stays one colour
+    }
+}
+
+// Sharp bilinear blends only where two frame pixels meet, and there at most one target pixel
+// clearly (plain bilinear would blur about as many as the fit's factor, 2.25 at 1920 x 1080);
+// each band keeps the brightness of its stretched width.
+TEST(DrawPicture, FitBlendsOnlyWhereFramePixelsMeet) {
+    struct FitCase {
+        int width, height, frameHeight;
+        bool wholeStepFirst;  // the fit is at least 2x, so a nearest-neighbour step comes first
+    };
+    for (const FitCase& c : {FitCase{1920, 1080, 480, true}, FitCase{1366, 768, 480, false}, FitCase{1920, 1080, 400, true}}) {
+        const NativeFrame frame = chequeredFrame(640, c.frameHeight);
+        Target target(c.width, c.height);
+        const PictureLayout layout = layoutPicture(c.width, c.height);
+        ASSERT_TRUE(layout.smooth);
+        drawPicture(frame, target.view(), layout);
+        // Across the middle of the first text row, and down the middle of the first column of cells.
+        const int row = layout.top + layout.height * 8 / c.frameHeight;
+        const int column = layout.left + layout.width * 4 / 640;
+        const auto clearlyBlended = [](std::uint32_t colour) {
+            const double brightness = brightnessOf(colour);
+            return brightness > 0.15 && brightness < 0.85;
+        };
+        int blendedAcross = 0;
+        int blendedDown = 0;
+        for (int x = layout.left; x < layout.left + layout.width; ++x) {
+            const std::uint32_t colour = target.at(x, row);
+            ASSERT_EQ(colour & 0xFF, (colour >> 16) & 0xFF);  // grey: each channel blended alike
+            blendedAcross += clearlyBlended(colour) ? 1 : 0;
+        }
+        for (int y = layout.top; y < layout.top + layout.height; ++y) blendedDown += clearlyBlended(target.at(column, y)) ? 1 : 0;
+        const int meetingsAcross = 640 / 8 - 1;
+        const int meetingsDown = c.frameHeight / 16 - 1;
+        if (c.wholeStepFirst) {
+            EXPECT_LE(blendedAcross, meetingsAcross) << c.width << "x" << c.height;
+            EXPECT_LE(blendedDown, meetingsDown) << c.width << "x" << c.height;
+        }
+        // From the middle of one black cell to the middle of the next one: one white cell's width.
+        const double cellWidth = 8.0 * layout.width / 640;
+        for (int cell = 1; cell < 79; cell += 2) {
+            double sum = 0;
+            const auto from = static_cast<int>(std::lround((cell - 0.5) * cellWidth));
+            const auto to = static_cast<int>(std::lround((cell + 1.5) * cellWidth));
+            for (int x = from; x < to; ++x) sum += brightnessOf(target.at(layout.left + x, row));
+            EXPECT_NEAR(sum, cellWidth, 0.6) << c.width << "x" << c.height << ", cell " << cell;
+        }
+    }
+}
+
+// Below 1x each target pixel averages what it covers: single-pixel stripes become an even grey
+// rather than some stripes kept and others dropped.
+TEST(DrawPicture, BelowOneTheFitAveragesWhatEachPixelCovers) {
+    NativeFrame frame{640, 480, std::vector<std::uint32_t>(640 * 480)};
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) frame.pixels[static_cast<std::size_t>(y * 640 + x)] = x % 2 == 0 ? 0 : 0xFFFFFF;
+    }
+    Target target(360, 640);
+    const PictureLayout layout = layoutPicture(360, 640);
+    ASSERT_EQ(layout, (PictureLayout{0, 0, 185, 360, 270, true}));
+    drawPicture(frame, target.view(0xFF000000), layout);
+    for (int y = 185; y < 185 + 270; ++y) {
+        for (int x = 0; x < 360; ++x) {
+            const std::uint32_t colour = target.at(x, y);
+            ASSERT_EQ(colour >> 24, 0xFFu);
+            ASSERT_NEAR(static_cast<int>(colour & 0xFF), 128, 24) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(target.at(0, 184), 0xFF000000);
+    EXPECT_EQ(target.at(359, 455), 0xFF000000);
+}
+
+TEST(DrawPicture, WholeFactorsFillingWellStayNearestNeighbour) {
+    const NativeFrame frame = numberedFrame(640, 480);
+    Target target(1280, 1024);
+    drawPicture(frame, target.view());
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {639, 479}, {321, 17}}) {
+        EXPECT_EQ(target.at(2 * x + 1, 32 + 2 * y + 1), frame.pixels[static_cast<std::size_t>(y * 640 + x)]);
+    }
 }
 
 }  // namespace

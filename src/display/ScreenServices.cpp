@@ -88,6 +88,7 @@ void ScreenServices::setDisplayMode(DisplayMode mode) {
     memory_.mode = mode;
     std::fill(memory_.pixels.begin(), memory_.pixels.end(), std::uint8_t{0});
     std::fill(memory_.cells.begin(), memory_.cells.end(), TextCell{' ', 7, 0});
+    memory_.graphicsText = crossnumber::blankGraphicsText();
     memory_.cursorRow = 1;
     memory_.cursorColumn = 1;
     memory_.cursorVisible = false;
@@ -169,6 +170,7 @@ void ScreenServices::putCharacter(std::uint8_t code) {
             const unsigned bits = glyph[static_cast<std::size_t>(y)];
             for (int x = 0; x < cellWidth; ++x) row[x] = (bits & (0x80U >> x)) != 0 ? colour : std::uint8_t{0};
         }
+        recordGraphicsCharacter(code);
     } else {
         memory_.cells[static_cast<std::size_t>((textRow_ - 1) * textColumns + (textColumn_ - 1))] =
             TextCell{code, static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7)};
@@ -199,6 +201,7 @@ void ScreenServices::scrollTextArea() {
         const auto begin = memory_.pixels.begin();
         std::copy(begin + rowBytes, begin + rows * rowBytes, begin);
         std::fill(begin + (rows - 1) * rowBytes, begin + rows * rowBytes, std::uint8_t{0});
+        scrollGraphicsText(rows);
     } else {
         const auto begin = memory_.cells.begin();
         std::copy(begin + textColumns, begin + rows * textColumns, begin);
@@ -206,6 +209,31 @@ void ScreenServices::scrollTextArea() {
                   TextCell{' ', static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7)});
     }
     changed();
+}
+
+// The graphics mode keeps beside its pixels the character written into each text cell, so that
+// the screen's text can be read back as written.
+void ScreenServices::recordGraphicsCharacter(std::uint8_t code) {
+    memory_.graphicsText[static_cast<std::size_t>((textRow_ - 1) * textColumns + (textColumn_ - 1))] = code;
+}
+
+void ScreenServices::scrollGraphicsText(int rows) {
+    const auto begin = memory_.graphicsText.begin();
+    std::copy(begin + textColumns, begin + rows * textColumns, begin);
+    std::fill(begin + (rows - 1) * textColumns, begin + rows * textColumns, blankCharacter);
+}
+
+// A cell that a fill touches at all no longer shows its character whole.
+void ScreenServices::blankGraphicsText(const PixelRect& cleared) {
+    const int left = std::max(cleared.left, 0);
+    const int right = std::min(cleared.right, screenWidth - 1);
+    const int top = std::max(cleared.top, 0);
+    const int bottom = std::min(cleared.bottom, screenHeight - 1);
+    if (left > right || top > bottom) return;
+    for (int row = top / cellHeight; row <= bottom / cellHeight; ++row) {
+        const auto begin = memory_.graphicsText.begin() + static_cast<std::ptrdiff_t>(row) * textColumns;
+        std::fill(begin + left / cellWidth, begin + right / cellWidth + 1, blankCharacter);
+    }
 }
 
 // ---------------------------------------------------------------- graphics state
@@ -328,6 +356,7 @@ void ScreenServices::fillRect(const PixelRect& rect, int colour) {
         auto row = memory_.pixels.begin() + static_cast<std::ptrdiff_t>(y * screenWidth);
         std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(colour));
     }
+    blankGraphicsText(rect);
     changed();
 }
 

@@ -121,6 +121,10 @@ private:
     void putCharacter(std::uint8_t code);
     void lineEnd();
     void scrollTextArea();
+    // The record of the graphics-mode text cells.
+    void recordGraphicsCharacter(std::uint8_t code);
+    void scrollGraphicsText(int rows);
+    void blankGraphicsText(const PixelRect& cleared);
     void setPixel(int x, int y, int colour);
     void moveCurrentPoint(PixelPoint point);
     void fillRect(const PixelRect& rect, int colour);

@@ -36,7 +36,7 @@ protected:
 
     // Starts the program at scale 1, so that window pixels are picture pixels, and finds its window.
     void startProgram() {
-        process_.emplace(std::vector<std::string>{program, "--scale", "1"}, programEnvironment(display_.environment()));
+        process_.emplace(std::vector<std::string>{program, "--scale", "1", "--integer-scaling"}, programEnvironment(display_.environment()));
         window_ = display_.findWindow(title, 10s);
         ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
     }

@@ -121,7 +121,7 @@ protected:
     }
 
     // Starts the program, by default at scale 1, and gives its window the keyboard.
-    void startProgram(std::vector<std::string> options = {"--scale", "1"}) {
+    void startProgram(std::vector<std::string> options = {"--scale", "1", "--integer-scaling"}) {
         options.insert(options.begin(), program);
         process_.emplace(options, programEnvironment(display_.environment()));
         window_ = display_.findWindow(title, 10s);
@@ -239,6 +239,42 @@ TEST_F(WindowManagerTest, WindowIsHeldAtItsMinimumSize) {
         EXPECT_EQ(resize(asked, held), held);
         expectBoard();
     }
+}
+
+// Without --integer-scaling a window that whole factors would leave much empty is filled:
+// 1366 x 768 shows the picture 1024 x 768 at x = 171, sharp bilinear, so that the inside of
+// each single-coloured area keeps its colour exactly.
+TEST_F(WindowManagerTest, WindowIsFilledSmoothlyWhereWholeFactorsLeaveMuchEmpty) {
+    ASSERT_NO_FATAL_FAILURE(startProgram({"--scale", "1"}));
+    ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
+    ASSERT_TRUE(display_.typeKeys({"Escape"}));
+    ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+    const auto board = display_.capture(*window_, wholePicture);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(resize({1366, 768}), (Size{1366, 768}));
+    const auto fitted = [&](const Picture& window) -> std::string {
+        for (int y = 0; y < 768; y += 7) {
+            for (const int x : {0, 170, 1195, 1365}) {
+                if (window.at(x, y) != black) return "the bars are not black at " + std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+        for (int y = 1; y < 479; y += 3) {
+            for (int x = 1; x < 639; x += 3) {
+                const Colour colour = board->at(x, y);
+                bool uniform = true;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) uniform = uniform && board->at(x + dx, y + dy) == colour;
+                }
+                const int windowX = 171 + (16 * x + 8) / 10;
+                const int windowY = (16 * y + 8) / 10;
+                if (uniform && window.at(windowX, windowY) != colour) {
+                    return "picture pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
+                }
+            }
+        }
+        return "";
+    };
+    EXPECT_EQ(waitForWindow(fitted), "");
 }
 
 TEST_F(WindowManagerTest, ClosingScreenFillsThePictureAtEverySize) {

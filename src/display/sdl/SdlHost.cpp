@@ -77,7 +77,7 @@ SdlHost::VideoSession::VideoSession() {
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
 
-SdlHost::SdlHost(const WindowOptions& options) {
+SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integerScaling) {
     SDL_Rect usable{};
     const WindowScale chosen = chooseWindowScale(
         options.scale, SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::optional(UsableArea{usable.w, usable.h}) : std::nullopt);
@@ -150,10 +150,11 @@ bool SdlHost::drawWindowSurface() {
         width = std::clamp(real->first, 1, width);
         height = std::clamp(real->second, 1, height);
     }
+    const PictureLayout layout = pictureLayoutFor(width, height);
     if (takesOurPixels(*surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
-                                   surface->format->Amask});
+                                   surface->format->Amask}, layout);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         if (!staging_ || staging_->w != width || staging_->h != height) {
@@ -162,7 +163,7 @@ bool SdlHost::drawWindowSurface() {
             SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
         }
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
-                                   staging_->h, 0});
+                                   staging_->h, 0}, layout);
         if (SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr) != 0) return false;
     }
     return SDL_UpdateWindowSurface(window_.get()) == 0;
@@ -174,7 +175,7 @@ bool SdlHost::drawWithoutSurface() {
     if (!x11Presenter_ || !real) return false;
     const auto [width, height] = *real;
     fallbackPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0});
+    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0}, pictureLayoutFor(width, height));
     return x11Presenter_->show(fallbackPixels_, width, height);
 }
 
@@ -186,6 +187,10 @@ void SdlHost::presentFailed() {
         presentFailureReported_ = true;
         std::cerr << "crossnumber: the window cannot show the picture: " << sdlReason("no way to draw in it") << '\n';
     }
+}
+
+PictureLayout SdlHost::pictureLayoutFor(int width, int height) const {
+    return layoutPicture(width, height, integerScaling_ ? PictureScaling::WholeFactors : PictureScaling::Fit);
 }
 
 void SdlHost::drawWindow() {

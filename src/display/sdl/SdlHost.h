@@ -98,6 +98,7 @@ private:
     void presentIfDue();
     [[nodiscard]] std::optional<Clock::duration> timeUntilPresentDue() const;
     [[nodiscard]] bool windowHidden() const;
+    [[nodiscard]] PictureLayout pictureLayoutFor(int width, int height) const;
     void drawWindow();
     void toggleFullscreen();
     void pushKey(KeyText key);
@@ -105,6 +106,7 @@ private:
     VideoSession video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // for window surfaces of another pixel format
+    bool integerScaling_ = false;  // whole factors only
 
     CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the window, or the window needs a repaint

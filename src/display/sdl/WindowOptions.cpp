@@ -91,7 +91,7 @@ std::string printableArgument(std::string_view argument) {
 
 std::string windowUsage(std::string_view programName) {
     const std::string name(programName);
-    return "Usage: " + name + " [--scale N] [--fullscreen]\n"
+    return "Usage: " + name + " [--scale N] [--fullscreen] [--integer-scaling]\n"
            "       " + name + " --help | --version\n"
            "\n"
            "GLIMMET Crossnumber: find the hidden numbers of a 5 x 5 grid from its totals.\n"
@@ -100,6 +100,9 @@ std::string windowUsage(std::string_view programName) {
            "  --scale N      show the 640x480 picture N times enlarged, N from 1 to 8\n"
            "                 (default: the largest that fits the desktop)\n"
            "  --fullscreen   start in fullscreen\n"
+           "  --integer-scaling\n"
+           "                 enlarge by whole factors only, every pixel square (default: fill\n"
+           "                 the window smoothly where whole factors leave much of it empty)\n"
            "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -126,6 +129,10 @@ ParsedOptions parseWindowOptions(std::string_view calledAs, std::span<const std:
         }
         if (argument == "--fullscreen") {
             options.fullscreen = true;
+            continue;
+        }
+        if (argument == "--integer-scaling") {
+            options.integerScaling = true;
             continue;
         }
         std::optional<std::string_view> scaleText;

@@ -16,6 +16,7 @@ inline constexpr int maximumWindowScale = 8;
 struct WindowOptions {
     int scale = 0;  // 1 to 8; 0: the largest that fits the desktop's usable area
     bool fullscreen = false;
+    bool integerScaling = false;  // whole factors only, never a smooth fit
 
     friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
