@@ -19,6 +19,7 @@
 #include "display/Host.h"
 #include "display/KeyTable.h"
 #include "display/sdl/KeyTranslation.h"
+#include "display/sdl/PictureScaler.h"
 #include "display/sdl/WindowOptions.h"
 #include "display/sdl/X11ErrorFilter.h"
 #include "display/sdl/X11Window.h"
