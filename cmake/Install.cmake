@@ -17,7 +17,14 @@ configure_file(${data_dir}/crossnumber.6.in ${manual_page} @ONLY)
 install(TARGETS crossnumber RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Manual pages are installed compressed, as Debian's policy asks; -n leaves out the time stamp.
+add_custom_command(OUTPUT ${manual_page}.gz
+  COMMAND gzip -9 -n -k -f ${manual_page}
+  DEPENDS ${manual_page}
+  COMMENT "Compressing the manual page")
+add_custom_target(manual-page ALL DEPENDS ${manual_page}.gz)
+install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 foreach(size IN LISTS CROSSNUMBER_ICON_SIZES)
   install(FILES ${CROSSNUMBER_ICON_DIR}/hicolor/${size}x${size}/apps/${CROSSNUMBER_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -6,12 +6,21 @@
 #include <iostream>
 #include <system_error>
 
+// Builds without the PNG library (the wasm32 test build) write no pictures.
+#if __has_include("PngFile.h")
 #include "PngFile.h"
+#endif
 
 namespace crossnumber::testing {
 
 bool writePng(const std::string& path, const NativeFrame& frame) {
+#if __has_include("PngFile.h")
     return png::writeOpaque(path, frame.width, frame.height, frame.pixels);
+#else
+    static_cast<void>(path);
+    static_cast<void>(frame);
+    return false;
+#endif
 }
 
 std::string saveScreen(const DisplayMemory& memory, const std::string& directory, const std::string& name) {
