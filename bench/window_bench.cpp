@@ -1,12 +1,13 @@
 // The window program measured from outside on its own Xvfb, as a player's desktop would run
-// it (default scale): processor use while the board waits for keys, key press to the
-// presented frame that shows it, process start to the first presented frame, and peak
-// resident memory. Each figure is a median over repeated runs, with its spread.
+// it (default scale): processor use and wake-ups while the board and the Solution view wait
+// for keys, key press to the presented frame that shows it, process start to the first
+// presented frame, and peak resident memory. Each figure is a median over repeated runs, with its spread.
 
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,22 @@ long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+// Wake-ups so far: the voluntary and involuntary context switches of all the process's threads.
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
 double peakResidentMegabytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -94,6 +111,8 @@ struct Figures {
     std::vector<double> keyMs;
     std::vector<double> xdotoolKeyMs;
     std::vector<double> cpuPercent;
+    std::vector<double> boardWakeups;     // a second, while the board waits
+    std::vector<double> solutionWakeups;  // a second, while the Solution view waits
     std::vector<double> peakMb;
 };
 
@@ -161,15 +180,34 @@ void measureRun(const VirtualDisplay& display, const Settings& settings, Figures
         std::this_thread::sleep_for(40ms);
     }
 
-    // Processor use while the board waits for keys.
+    // Processor use and wake-ups while the board waits for keys.
     std::this_thread::sleep_for(300ms);
     const long ticksBefore = cpuTicks(program.pid());
+    const long switchesBefore = contextSwitches(program.pid());
     const auto idleStart = SteadyClock::now();
     std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
     const long ticks = cpuTicks(program.pid()) - ticksBefore;
+    const long switches = contextSwitches(program.pid()) - switchesBefore;
     const double seconds = millisecondsSince(idleStart) / 1000.0;
     figures.cpuPercent.push_back(100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds);
+    figures.boardWakeups.push_back(static_cast<double>(switches) / seconds);
     figures.peakMb.push_back(peakResidentMegabytes(program.pid()));
+
+    // Wake-ups while the Solution view waits for Space.
+    const Rect heading{(8 * 43 + 4) * scale, (16 * 4 + 8) * scale, 8 * 8 * scale, 1};
+    const auto beforeView = display.capture(*window, heading);
+    display.sendKey(*window, "slash");
+    if (!beforeView || !timeUntilChanged(display, *window, heading, *beforeView, SteadyClock::now())) {
+        throw std::runtime_error("no Solution view");
+    }
+    std::this_thread::sleep_for(300ms);
+    const long viewSwitchesBefore = contextSwitches(program.pid());
+    const auto viewStart = SteadyClock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
+    const long viewSwitches = contextSwitches(program.pid()) - viewSwitchesBefore;
+    figures.solutionWakeups.push_back(static_cast<double>(viewSwitches) / (millisecondsSince(viewStart) / 1000.0));
+    display.sendKey(*window, "space");
+    std::this_thread::sleep_for(100ms);
 
     // Quit to the closing screen, then leave it.
     display.sendKey(*window, "q");
@@ -193,6 +231,8 @@ int run(const Settings& settings) {
         measureRun(display, settings, figures);
     }
     const Statistics cpu = statistics(figures.cpuPercent);
+    const Statistics boardWakeups = statistics(figures.boardWakeups);
+    const Statistics solutionWakeups = statistics(figures.solutionWakeups);
     const Statistics key = statistics(figures.keyMs);
     const Statistics xdotoolKey = statistics(figures.xdotoolKeyMs);
     const Statistics start = statistics(figures.startMs);
@@ -201,12 +241,17 @@ int run(const Settings& settings) {
     std::printf("%-40s %13s %22s %-12s %-5s %s\n", "figure", "median", "spread", "target", "", "samples");
     const std::string idle = "runs of " + std::to_string(settings.idleSeconds) + " s";
     printRow("processor while the board waits", cpu, "%", "<= 2 %", cpu.median <= 2.0, idle.c_str());
+    printRow("wake-ups/s while the board waits", boardWakeups, "/s", "<= 1 /s", boardWakeups.median <= 1.0,
+             idle.c_str());
+    printRow("wake-ups/s while the Solution view waits", solutionWakeups, "/s", "<= 1 /s",
+             solutionWakeups.median <= 1.0, idle.c_str());
     printRow("key press -> frame (X key event)", key, "ms", "<= 16.7 ms", key.median <= 16.7, "presses");
     printRow("key press -> frame (xdotool key)", xdotoolKey, "ms", "<= 16.7 ms", xdotoolKey.median <= 16.7, "presses");
     printRow("process start -> first frame", start, "ms", "< 150 ms", start.median < 150.0, "starts");
     printRow("peak resident memory (VmHWM)", peak, "MB", "< 60 MB", peak.median < 60.0, "runs");
     std::printf("\nspread: 10th to 90th percentile for 20 samples or more, else minimum to maximum.\n"
-                "xdotool's figure includes its own start-up; the X key event is what xdotool --window sends.\n");
+                "xdotool's figure includes its own start-up; the X key event is what xdotool --window sends.\n"
+                "wake-ups: voluntary and involuntary context switches of all the program's threads (/proc).\n");
     return 0;
 }
 

@@ -179,11 +179,13 @@ bool SdlHost::drawWithoutSurface() {
     return x11Presenter_->show(fallbackPixels_, width, height);
 }
 
-void SdlHost::presentFailed() {
+void SdlHost::presentFailed(bool noOtherWay) {
     presentBlocked_ = true;
     const auto now = Clock::now();
     if (!failingSince_) failingSince_ = now;
-    if (!presentFailureReported_ && now - *failingSince_ >= lastingFailure) {
+    // A surface may be missing for a moment while the window changes; without any way to draw,
+    // the failure lasts.
+    if (!presentFailureReported_ && (noOtherWay || now - *failingSince_ >= lastingFailure)) {
         presentFailureReported_ = true;
         std::cerr << "crossnumber: the window cannot show the picture: " << sdlReason("no way to draw in it") << '\n';
     }
@@ -195,10 +197,9 @@ PictureLayout SdlHost::pictureLayoutFor(int width, int height) const {
 
 void SdlHost::drawWindow() {
     // A window whose pixel format SDL does not know (8 or 30 bits a pixel) has no surface.
-    const bool drawn = SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_UNKNOWN ? drawWithoutSurface()
-                                                                                          : drawWindowSurface();
-    if (!drawn) {
-        presentFailed();
+    const bool unknownFormat = SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_UNKNOWN;
+    if (!(unknownFormat ? drawWithoutSurface() : drawWindowSurface())) {
+        presentFailed(unknownFormat);
         return;
     }
     failingSince_.reset();

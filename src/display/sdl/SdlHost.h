@@ -94,7 +94,8 @@ private:
     // Draws the picture laid out on a target of this size; false when the window takes none.
     bool drawWindowSurface();
     bool drawWithoutSurface();
-    void presentFailed();
+    // Waits for the next window event before trying again; a lasting failure is said once.
+    void presentFailed(bool noOtherWay);
     void render(const DisplayMemory& display, bool showCursor);
     void presentIfDue();
     [[nodiscard]] std::optional<Clock::duration> timeUntilPresentDue() const;

@@ -12,15 +12,17 @@
 // The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
 // its timers; only the time of day comes from the local clock (Date).
 
-// Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize).
+// Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize). A
+// negative time sleeps with no timer at all, until the page wakes it.
 EM_ASYNC_JS(void, crossnumber_sleep, (double milliseconds), {
     await new Promise(resolve => {
+        let timer = null;
         const wake = () => {
-            clearTimeout(timer);
+            if (timer !== null) clearTimeout(timer);
             if (Module.crossnumberWake === wake) Module.crossnumberWake = null;
             resolve();
         };
-        const timer = setTimeout(wake, milliseconds);
+        if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
         Module.crossnumberWake = wake;
     });
 });
@@ -63,6 +65,7 @@ constexpr Milliseconds cursorBlinkPhase{267.0};
 Milliseconds now() { return Milliseconds{emscripten_get_now()}; }
 
 void sleepFor(Milliseconds duration) { crossnumber_sleep(std::max(0.0, duration.count())); }
+void sleepUntilWoken() { crossnumber_sleep(-1.0); }
 
 std::string utf8Of(char32_t c) {
     std::string out;
@@ -83,8 +86,6 @@ std::string utf8Of(char32_t c) {
     }
     return out;
 }
-
-constexpr std::uint8_t lockBits = numLockBit | capsLockBit | scrollLockBit;
 
 }  // namespace
 
@@ -137,22 +138,21 @@ void WebHost::pushKey(KeyText key) {
 }
 
 std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
+    ++eventsHandled_;
     const KeyStroke& stroke = event.stroke;
     const bool known = stroke.place > 0 && static_cast<std::size_t>(stroke.place) < heldKeys_.size();
     const auto place = static_cast<std::size_t>(stroke.place);
-    if (takeLocksFromNextKey_) {
-        // The browser tells the lock state only with an event: the first key after the page
-        // gained focus brings it, as the locks may have changed while the page was away.
-        takeLocksFromNextKey_ = false;
-        lockFlags_ = static_cast<std::uint8_t>((lockFlags_ & ~lockBits) | (event.locks & lockBits));
-        if (stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock ||
-            stroke.place == keyPlace::scrollLock) {
-            // Browsers differ in whether a lock key's own event has its toggle in the state
-            // it reports: the state is taken as reported, without toggling it again.
-            if (known) heldKeys_.set(place);
-            if (!stroke.repeat) ++keyPresses_;
-            return {};
+    const bool lockKey =
+        stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock || stroke.place == keyPlace::scrollLock;
+    const auto desktop = static_cast<std::uint8_t>(event.locks & lockBits);
+    if (!lockKey) {
+        // Browsers differ in whether a lock key's own event has its toggle in the state it
+        // reports: only other keys' events tell the desktop's state.
+        if (focusReturned_) {
+            focusReturned_ = false;
+            lockFlags_ = locks_.focusGained(lockFlags_, desktop);
         }
+        lastDesktopLocks_ = desktop;
     }
     const KeyDownResult result = translateKeyStroke(stroke, lockFlags_);
     // The browser's own keys (F11 for fullscreen) give the program nothing.
@@ -168,6 +168,12 @@ std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
         return keys;
     }
     if (known) heldKeys_.set(place);
+    if (lockKey && !stroke.repeat) {
+        // The desktop's lock toggles with the emulated one.
+        const auto bit = static_cast<std::uint8_t>(lockFlags_ ^ result.lockFlags);
+        locks_.lockKeyPressed(bit);
+        if (lastDesktopLocks_) *lastDesktopLocks_ ^= bit;
+    }
     lockFlags_ = result.lockFlags;
     if (!stroke.repeat) ++keyPresses_;
     for (const KeyText& key : keys) pushKey(key);
@@ -179,9 +185,11 @@ void WebHost::keyUp(int place) {
 }
 
 void WebHost::focusChanged(bool focused) {
+    ++eventsHandled_;
     if (focused) {
-        takeLocksFromNextKey_ = true;
+        focusReturned_ = true;
     } else {
+        if (lastDesktopLocks_ && !focusReturned_) locks_.focusLost(*lastDesktopLocks_);
         heldKeys_.reset();
     }
 }
@@ -189,29 +197,57 @@ void WebHost::focusChanged(bool focused) {
 // ------------------------------------------------------------------ waiting
 
 template <typename Done>
-void WebHost::waitUntil(Milliseconds deadline, Done done) {
+void WebHost::waitUntil(std::optional<Milliseconds> deadline, Done done) {
     bool yielded = false;  // to the browser, during this wait
     for (;;) {
         presentIfDue();
         if (done()) return;
-        Milliseconds wait = deadline - now();
-        if (wait < closeEnough) {
-            if (yielded) return;
-            // Even a wait too short for a timer lets the page's events in.
-            sleepFor(Milliseconds::zero());
-            yielded = true;
-            continue;
+        std::optional<Milliseconds> wait;
+        if (deadline) {
+            wait = *deadline - now();
+            if (*wait < closeEnough) {
+                if (yielded) return;
+                // Even a wait too short for a timer lets the page's events in.
+                sleepFor(Milliseconds::zero());
+                lastYield_ = now();
+                yielded = true;
+                continue;
+            }
         }
-        if (const auto due = timeUntilPresentDue()) wait = std::min(wait, std::max(*due, closeEnough));
-        // The page ends the sleep early when an event arrives.
-        sleepFor(wait);
+        if (const auto due = timeUntilPresentDue()) {
+            const Milliseconds untilDue = std::max(*due, closeEnough);
+            wait = wait ? std::min(*wait, untilDue) : untilDue;
+        }
+        // The page ends the sleep early when an event arrives; with nothing to wait for, no
+        // timer runs at all.
+        if (wait) {
+            sleepFor(*wait);
+        } else {
+            sleepUntilWoken();
+        }
+        lastYield_ = now();
         yielded = true;
     }
 }
 
-KeyText WebHost::nextKey(std::chrono::microseconds maxWait) {
+void WebHost::yieldNowAndThen() {
+    // A program that reads keys without ever waiting would otherwise hold the page.
+    if (now() - lastYield_ < presentInterval) return;
+    sleepFor(Milliseconds::zero());
+    lastYield_ = now();
+}
+
+KeyText WebHost::nextKey(KeyWait wait) {
     // A waiting key returns at once, without yielding.
-    waitUntil(now() + Milliseconds{maxWait}, [this] { return !keys_.empty(); });
+    if (keys_.empty()) {
+        if (wait == KeyWait::untilInput) {
+            const std::uint64_t before = eventsHandled_;
+            waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
+        } else {
+            presentIfDue();
+            yieldNowAndThen();
+        }
+    }
     if (keys_.empty()) return {};
     KeyText key = std::move(keys_.front());
     keys_.pop_front();
@@ -219,11 +255,13 @@ KeyText WebHost::nextKey(std::chrono::microseconds maxWait) {
 }
 
 void WebHost::busyWait(std::int64_t count) {
+    noteActivity();
     if (count <= 0) return;
     waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
 }
 
 TimeOfDay WebHost::timeOfDay() {
+    noteActivity();
     const auto milliseconds = static_cast<long long>(crossnumber_timeOfDay());
     const auto seconds = milliseconds / 1000;
     return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),

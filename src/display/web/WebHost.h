@@ -29,10 +29,13 @@ public:
     WebHost() = default;
 
     void present(const DisplayMemory& display) override;
-    KeyText nextKey(std::chrono::microseconds maxWait) override;
+    KeyText nextKey(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
-    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
+    void setKeyboardFlags(std::uint8_t flags) override {
+        noteActivity();
+        lockFlags_ = flags;
+    }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
 
@@ -53,8 +56,11 @@ private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
 
     // Handles due presents, and lets the page's events in, until the deadline or until `done` holds.
+    // No deadline: until `done` holds, with no timer running once no present is due.
     template <typename Done>
-    void waitUntil(Milliseconds deadline, Done done);
+    void waitUntil(std::optional<Milliseconds> deadline, Done done);
+    // Lets the page's events in, now and then, while the program runs without waiting.
+    void yieldNowAndThen();
     void render(const DisplayMemory& display, bool showCursor);
     void presentIfDue();
     [[nodiscard]] std::optional<Milliseconds> timeUntilPresentDue() const;
@@ -66,9 +72,16 @@ private:
     Milliseconds lastShown_{-1.0e9};
     std::vector<std::uint32_t> picture_;  // the canvas's pixels, RGBA bytes in memory order
 
+    Milliseconds lastYield_{0.0};
+
     std::deque<KeyText> keys_;
+    std::uint64_t eventsHandled_ = 0;
     std::uint8_t lockFlags_ = 0;
-    bool takeLocksFromNextKey_ = true;  // the page has just gained focus
+    // The browser tells the lock state only with a key event: the first key other than a lock
+    // key after the page gains the keyboard brings the desktop's state to the lock rule.
+    LockFollower locks_;
+    bool focusReturned_ = true;
+    std::optional<std::uint8_t> lastDesktopLocks_;  // as the last key event reported them
     std::bitset<256> heldKeys_;
     std::uint64_t keyPresses_ = 0;      // every key pressed, also those that give no key text
 };
