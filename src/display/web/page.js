@@ -90,13 +90,16 @@
   };
   showKeys(setting('keys') ?? touchScreen());
   wholePixelsBox.checked = setting('wholePixels') ?? false;
+  // A setting changed, the game has the keyboard again.
   showKeysBox.addEventListener('change', () => {
     keepSetting('keys', showKeysBox.checked);
     showKeys(showKeysBox.checked);
+    canvas.focus();
   });
   wholePixelsBox.addEventListener('change', () => {
     keepSetting('wholePixels', wholePixelsBox.checked);
     layoutCanvas();
+    canvas.focus();
   });
 
   // ---------------------------------------------------------------- on-screen keys
