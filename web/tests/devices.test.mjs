@@ -96,6 +96,17 @@ test('the canvas fits every viewport, 4:3 and as large as the space allows, with
           `canvas ${JSON.stringify(box(canvas))} leaves the viewport ${width} x ${height}`);
         assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) <= 4, `canvas ${canvas.width} x ${canvas.height} is not 4:3`);
         assert.ok(measured.scroll[0] <= width && measured.scroll[1] <= height, `the page scrolls: ${measured.scroll}`);
+        // Drawn at the screen's own density: a picture by whole factors is the 640 x 480 frame
+        // that the browser enlarges by whole device pixels, any other is drawn at its size.
+        const density = options.deviceScaleFactor ?? 1;
+        if (measured.pixels[0] === 640) {
+          const factor = (canvas.width * density) / 640;
+          assert.ok(Math.abs(factor - Math.round(factor)) < 0.01, `640 x 480 enlarged ${factor} times`);
+        } else {
+          assert.ok(Math.abs(measured.pixels[0] - canvas.width * density) <= 1 &&
+                    Math.abs(measured.pixels[1] - canvas.height * density) <= 1,
+          `${measured.pixels} canvas pixels for ${canvas.width} x ${canvas.height} CSS px at ${density}`);
+        }
         // At least four fifths of the picture that would fit beside the title line and the legend.
         const fit = Math.min(width, (height - measured.header.height - measured.legend.height) * 4 / 3);
         assert.ok(canvas.width >= 0.8 * fit, `canvas ${canvas.width} wide, ${fit.toFixed(1)} would fit`);
@@ -190,6 +201,22 @@ test('the whole game by taps on a phone, from the title screen to Play again', a
     await waitForRow(page, 30, 'Press Any Key...');
     await tap('Space');
     await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('every on-screen key leaves the title screen', async () => {
+  const { page, context, problems } = await openGameAs(browser, server, devices['Pixel 7 landscape']);
+  try {
+    for (const name of keyNames) {
+      await page.reload();
+      await waitForRow(page, 30, 'Press Any Key...');
+      await page.getByRole('button', { name, exact: true }).tap();
+      await page.waitForFunction(() => document.querySelectorAll('#screen-text p')[28].textContent.startsWith('P New Puzzle'))
+        .catch(() => { throw new Error(`"${name}" did not leave the title screen`); });
+    }
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
