@@ -161,6 +161,19 @@ test('the on-screen keys can be switched on on a desktop, and whole pixels asked
   }
 });
 
+test('with whole pixels only, a screen too small for 1x still shows the whole picture, scaled down', async () => {
+  const { page, context } = await openGameAs(browser, server, touch(360, 640, 1));
+  try {
+    await waitForRow(page, 30, 'Press Any Key...');
+    await page.getByLabel('Whole pixels only').check();
+    const rect = await page.locator('#screen').boundingBox();
+    assert.ok(rect.x >= 0 && rect.x + rect.width <= 360 && rect.width >= 0.8 * 360, JSON.stringify(rect));
+    assert.ok(Math.abs(rect.width * 3 - rect.height * 4) <= 4);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the whole game by taps on a phone, from the title screen to Play again', async () => {
   const { page, context, problems } = await openGameAs(browser, server, devices['Pixel 7']);
   const tap = (name) => page.getByRole('button', { name, exact: true }).tap();

@@ -67,10 +67,10 @@
 
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
-  const place = document.getElementById('place');
+  const canvasPlace = document.getElementById('place');
   const layoutCanvas = () => {
-    const width = place.clientWidth;
-    const height = place.clientHeight;
+    const width = canvasPlace.clientWidth;
+    const height = canvasPlace.clientHeight;
     if (width <= 0 || height <= 0) return;
     // Very large places are drawn at fewer device pixels and enlarged by the browser.
     const ratio = Math.min(window.devicePixelRatio || 1, 2880 / width, 2160 / height);
@@ -171,7 +171,7 @@
   canvas.addEventListener('blur', onFocusChange);
   canvas.addEventListener('mousedown', () => canvas.focus());
   window.addEventListener('resize', layoutCanvas);
-  if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(place);
+  if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(canvasPlace);
   document.addEventListener('visibilitychange', wake);
 
   Module.onRuntimeInitialized = () => {
