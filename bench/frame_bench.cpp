@@ -95,6 +95,23 @@ void BM_FitTo1080p(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1920 * 1080);
 }
 
+// The whole present to a 1920 x 1080 screen: memory to native frame to the fitted picture.
+void BM_MemoryTo1080p(benchmark::State& state) {
+    const DisplayMemory memory = sampleMemory(modeOf(state));
+    std::vector<std::uint32_t> pixels(1920 * 1080);
+    const PixelTarget target{pixels.data(), 1920, 1920, 1080, 0xFF000000u};
+    const PictureLayout layout = layoutPicture(1920, 1080);
+    NativeFrame frame;
+    for (auto _ : state) {
+        renderNativeFrame(memory, false, frame);
+        drawPicture(frame, target, layout);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text");
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
@@ -104,6 +121,12 @@ BENCHMARK(BM_MemoryToWindow)
     ->ComputeStatistics("min", minimum)
     ->ComputeStatistics("max", maximum);
 BENCHMARK(BM_FitTo1080p)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
+BENCHMARK(BM_MemoryTo1080p)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)

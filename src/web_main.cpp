@@ -2,9 +2,11 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "display/KeyboardServices.h"
 #include "display/ScreenServices.h"
@@ -14,15 +16,58 @@
 // Tells the page that the program has ended, with its exit status.
 EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
 
+// Tells the page that the program is there to take its events.
+EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
+
+// Has the page's live region say the text, politely.
+EM_JS(void, crossnumber_announce, (const char* text), { Module.crossnumberAnnounce(UTF8ToString(text)); });
+
 namespace crossnumber {
 namespace {
 
+// What a screen reader is told of the board: the cell under the cursor whenever the cursor
+// moves to another cell or the cell shows something else (a digit typed, or blanked again).
+class CursorAnnouncer {
+public:
+    explicit CursorAnnouncer(const GameController& game) : game_(game) {}
+
+    void screenChanged(const DisplayMemory& display) {
+        if (display.mode != DisplayMode::GraphicsMode) return;
+        const BoardCell cell = game_.cursor().cell();
+        const std::uint8_t shown = display.graphicsCharacter(cell.row, cell.column);
+        const bool digit = shown >= '1' && shown <= '9';
+        if (!digit && shown != lightShade) return;  // not on the board's open cell, or not drawn yet
+        if (cell == announcedCell_ && shown == announcedCharacter_) return;
+        announcedCell_ = cell;
+        announcedCharacter_ = shown;
+        // Board rows 7, 9, ... 15 and columns 7, 11, ... 23 are the grid's rows and columns 1 to 5.
+        const std::string text = "Row " + std::to_string((cell.row - 5) / 2) + ", column " +
+                                 std::to_string((cell.column - 3) / 4) + ": " +
+                                 (digit ? std::string(1, static_cast<char>(shown)) : std::string("hidden"));
+        crossnumber_announce(text.c_str());
+    }
+
+private:
+    static constexpr std::uint8_t lightShade = 176;  // ░, an open cell without a digit
+
+    const GameController& game_;
+    BoardCell announcedCell_{0, 0};
+    std::uint8_t announcedCharacter_ = 0;
+};
+
 // The whole program. The page's events reach its host while the program waits.
 struct Program {
+    Program() {
+        host.setScreenObserver([this](const DisplayMemory& display) { announcer.screenChanged(display); });
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
     WebHost host;
     ScreenServices screen{host};
     KeyboardServices keyboard{host, screen};
     GameController game{screen, keyboard};
+    CursorAnnouncer announcer{game};
 };
 
 // The one running program, for the page's event handlers.
@@ -43,6 +88,7 @@ bool gameReadsKey(const KeyText& key) {
 int run() {
     try {
         program = std::make_unique<Program>();
+        crossnumber_started();
         program->game.run();
     } catch (const ProgramEnd& end) {
         return end.status;
@@ -72,6 +118,15 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_keyDown(int place, int layoutLetter, int mo
     return reads;
 }
 
+// A key of the page's own buttons: a character code, or 0 and a scan code.
+EMSCRIPTEN_KEEPALIVE void crossnumber_pressKey(int code, int scanCode) {
+    using namespace crossnumber;
+    if (!program || code < 0 || code > 255 || scanCode < 0 || scanCode > 255) return;
+    KeyText key(1, static_cast<char>(code));
+    if (code == 0) key += static_cast<char>(scanCode);
+    program->host.pressOnScreenKey(key);
+}
+
 EMSCRIPTEN_KEEPALIVE void crossnumber_keyUp(int place) {
     if (crossnumber::program) crossnumber::program->host.keyUp(place);
 }
@@ -80,8 +135,12 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_focusChanged(int focused) {
     if (crossnumber::program) crossnumber::program->host.focusChanged(focused != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void crossnumber_canvasResized() {
-    if (crossnumber::program) crossnumber::program->host.canvasResized();
+// Lays the picture out in the canvas's place on the page (device pixels); the picture's size,
+// width times 65536 plus height, or 0 before the program runs.
+EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int wholeFactorsOnly) {
+    if (!crossnumber::program) return 0;
+    const crossnumber::PictureLayout layout = crossnumber::program->host.placeCanvas(width, height, wholeFactorsOnly != 0);
+    return layout.width * 65536 + layout.height;
 }
 
 }  // extern "C"

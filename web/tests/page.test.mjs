@@ -155,6 +155,8 @@ test('a game at noon, from the title screen to the end of the program', async (t
     });
 
     await t.test('a smaller window shows the closing screen at the smaller size', async () => {
+      // By whole factors: 1x there, which a smooth fit would otherwise enlarge.
+      await page.getByLabel('Whole pixels only').check();
       await page.setViewportSize({ width: 800, height: 700 });
       await waitForPicture(page, [frames['closing-cursor-on-1'], frames['closing-cursor-off-1']]);
       assert.equal(await page.locator('#screen').evaluate((canvas) => canvas.style.width), '640px');
@@ -175,9 +177,10 @@ test('a game at noon, from the title screen to the end of the program', async (t
 });
 
 test('the keys the game reads are kept from the browser, all others keep their meaning', async () => {
-  // A window lower than the page, so that the page could scroll.
-  const { page, context, problems } = await openGame(browser, server, { width: 900, height: 500 });
+  // A window barely higher than the picture, shown by whole factors to compare it with the references.
+  const { page, context, problems } = await openGame(browser, server, { width: 900, height: 600 });
   try {
+    await page.getByLabel('Whole pixels only').check();
     await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
     await page.keyboard.press('Space');
     await waitForPicture(page, [frames.board]);
@@ -197,8 +200,9 @@ test('the keys the game reads are kept from the browser, all others keep their m
     }
     const seen = await page.evaluate(() => window.seenKeys.filter(([key]) => !['Shift', 'Control', 'Alt'].includes(key)));
     assert.deepEqual(seen.map(([, prevented]) => prevented), cases.map(([, prevented]) => prevented));
-    // Page Down, which the game does not read, scrolls as usual.
-    await page.waitForFunction((before) => window.scrollY > before, scrolled);
+    // Page Down keeps its meaning (its default is not prevented, above), but the page fits the
+    // window and has nothing to scroll.
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
@@ -269,9 +273,10 @@ async function waitForPictureMatching(page, check, timeout = 5000) {
   }
 }
 
-test('the picture is enlarged by the largest whole factor that fits the window', async () => {
+test('with whole pixels only, the picture is enlarged by the largest whole factor that fits the window', async () => {
   const { page, context } = await openGame(browser, server, { width: 700, height: 600 });
   try {
+    await page.getByLabel('Whole pixels only').check();
     await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
     for (const [width, height, scale] of [[700, 600, 1], [1400, 1100, 2], [1400, 900, 1], [2100, 1650, 3]]) {
       await page.setViewportSize({ width, height });

@@ -99,6 +99,21 @@ export async function openGame(browser, server, { width = 1400, height = 1100 } 
   return { page, context, problems };
 }
 
+// A fresh page of the game at noon in a context of these options, such as a device's from
+// playwright-core's `devices`; at `url` when given, else the server's.
+export async function openGameAs(browser, server, contextOptions, { url } = {}) {
+  const context = await browser.newContext({ timezoneId: 'Pacific/Auckland', ...contextOptions });
+  await context.addInitScript(holdDateAtNoon);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(url ?? server.url);
+  return { page, context, problems };
+}
+
 // ------------------------------------------------------------------ pictures
 
 // FNV-1a over the 32-bit words of RGBA pixels; the same function runs in the page.

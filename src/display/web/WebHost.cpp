@@ -7,6 +7,7 @@
 
 #include "display/DisplayMemory.h"
 #include "display/KeyboardServices.h"
+#include "display/ScreenText.h"
 #include "display/sdl/PictureScaler.h"
 
 // The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
@@ -38,8 +39,8 @@ EM_JS(void, crossnumber_showPicture, (const void* pixels, int width, int height)
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-// The canvas's size in device pixels per picture pixel, 1 to 8, as the page has laid it out.
-EM_JS(int, crossnumber_pictureScale, (), { return Module.crossnumberPictureScale || 1; });
+// One row of the page's copy of the screen's text (1-based), UTF-8.
+EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.crossnumberShowTextRow(row, UTF8ToString(text)); });
 
 EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
 
@@ -92,7 +93,9 @@ std::string utf8Of(char32_t c) {
 // ------------------------------------------------------------------ presenting
 
 void WebHost::render(const DisplayMemory& display, bool showCursor) {
+    const bool changed = frame_.revision != display.revision;
     if (frame_.update(display, showCursor)) showPending_ = true;
+    if (changed) updateScreenText(display);
 }
 
 void WebHost::present(const DisplayMemory& display) {
@@ -111,14 +114,18 @@ void WebHost::presentIfDue() {
 }
 
 void WebHost::drawCanvas() {
-    // The graphics mode's picture goes to the canvas as it is, and the page enlarges it by whole
-    // pixels. The text mode's 640 x 400 is stretched to the 4:3 picture here, as the window does
-    // it, at the canvas's size in device pixels so that the page need not scale it again.
-    const int scale = frame_.frame.height == screenHeight ? 1 : std::clamp(crossnumber_pictureScale(), 1, 8);
-    const int width = screenWidth * scale;
-    const int height = screenHeight * scale;
+    // A graphics picture enlarged by whole factors goes to the canvas as it is, and the page
+    // enlarges it by whole device pixels. Anything else (a smooth fit, the text mode's 640 x 400
+    // stretched to the 4:3 picture) is drawn here at the picture's size in device pixels, so that
+    // the page need not scale it again.
+    const bool asItIs = !layout_.smooth && frame_.frame.width == screenWidth && frame_.frame.height == screenHeight;
+    PictureLayout picture = asItIs ? PictureLayout{} : layout_;
+    picture.left = 0;
+    picture.top = 0;
+    const int width = picture.width;
+    const int height = picture.height;
     picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame_.frame, PixelTarget{picture_.data(), width, width, height, 0});
+    drawPicture(frame_.frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
     // 0x00RRGGBB to the canvas's byte order R, G, B, A.
     for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     crossnumber_showPicture(picture_.data(), width, height);
@@ -126,9 +133,42 @@ void WebHost::drawCanvas() {
     showPending_ = false;
 }
 
-void WebHost::canvasResized() {
-    // Only the text mode's picture is drawn at the canvas's size.
-    if (frame_.frame.height != screenHeight) showPending_ = true;
+PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly) {
+    // Larger than this the canvas would cost more than it shows; the page scales it up instead.
+    constexpr int largestSide = 8192;
+    width = std::clamp(width, 1, largestSide);
+    height = std::clamp(height, 1, largestSide);
+    PictureLayout layout = layoutPicture(width, height, wholeFactorsOnly ? PictureScaling::WholeFactors : PictureScaling::Fit);
+    // Below 1x there is no whole factor: the picture is scaled down to fit all the same.
+    if (layout.width > width || layout.height > height) layout = layoutPicture(width, height, PictureScaling::Fit);
+    if (!(layout == layout_)) {
+        layout_ = layout;
+        showPending_ = true;
+    }
+    return layout;
+}
+
+// The page's copy of the screen's text, row by row, sent when a row changed; then the observer.
+void WebHost::updateScreenText(const DisplayMemory& display) {
+    const int rows = screenTextRows(display);
+    if (static_cast<int>(spokenRows_.size()) != rows) {
+        // A new mode: every row is sent again, and the rows the mode lacks are emptied.
+        for (int row = rows + 1; row <= graphicsTextRows; ++row) crossnumber_showTextRow(row, "");
+        spokenRows_.assign(static_cast<std::size_t>(rows), std::string(1, '\n'));  // no row ever reads so
+    }
+    for (int row = 1; row <= rows; ++row) {
+        std::string text = spokenRow(display, row);
+        std::string& shown = spokenRows_[static_cast<std::size_t>(row - 1)];
+        if (text == shown) continue;
+        shown = std::move(text);
+        crossnumber_showTextRow(row, shown.c_str());
+    }
+    if (screenObserver_) screenObserver_(display);
+}
+
+void WebHost::pressOnScreenKey(const KeyText& key) {
+    ++keyPresses_;
+    pushKey(key);
 }
 
 // ------------------------------------------------------------------ events

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/FrameRenderer.h"
 #include "display/Host.h"
 #include "display/KeyTable.h"
+#include "display/sdl/PictureScaler.h"
 
 namespace crossnumber {
 
@@ -44,8 +47,15 @@ public:
     std::vector<KeyText> keyDown(const WebKeyEvent& event);
     void keyUp(int place);
     void focusChanged(bool focused);
-    // The canvas changed its size on the page.
-    void canvasResized();
+    // The canvas's place on the page, in device pixels: lays the picture out in it and gives
+    // the picture's size. Whole factors only where asked and where at least 1x fits.
+    PictureLayout placeCanvas(int width, int height, bool wholeFactorsOnly);
+    // A key of the page's own buttons: the key text the keyboard's key gives, through the same
+    // queue, so that the program cannot tell them apart.
+    void pressOnScreenKey(const KeyText& key);
+    // Called with the display memory whenever it has changed, once the page's copy of the
+    // screen's text is up to date.
+    void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
 
     // Keys beyond this many unread are dropped.
     static constexpr std::size_t keyBufferSize = 64;
@@ -65,12 +75,17 @@ private:
     void presentIfDue();
     [[nodiscard]] std::optional<Milliseconds> timeUntilPresentDue() const;
     void drawCanvas();
+    void updateScreenText(const DisplayMemory& display);
     void pushKey(KeyText key);
 
     CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the canvas, or the canvas changed its size
     Milliseconds lastShown_{-1.0e9};
     std::vector<std::uint32_t> picture_;  // the canvas's pixels, RGBA bytes in memory order
+    PictureLayout layout_;                  // the picture in the canvas's place, device pixels
+
+    std::vector<std::string> spokenRows_;  // the page's copy of the screen's text
+    std::function<void(const DisplayMemory&)> screenObserver_;
 
     Milliseconds lastYield_{0.0};
 

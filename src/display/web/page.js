@@ -1,4 +1,5 @@
-// The page's side of the browser host: the canvas's size, its keyboard focus and its key events.
+// The page's side of the browser host: the canvas's size, its keyboard focus and its key events,
+// the on-screen keys, the screen's text for screen readers, the settings and the offline cache.
 // The program and the key table live in the compiled code; this part reads the page's events
 // and hands them on.
 
@@ -33,22 +34,107 @@
 
   const showFocusHint = () => {
     if (ended) return;
-    const focused = document.activeElement === canvas;
+    // With the on-screen keys the keyboard's focus does not matter.
+    const focused = document.activeElement === canvas || document.body.classList.contains('keys');
     status.textContent = focused ? '' : 'Click the game to give it the keyboard.';
     status.className = focused ? '' : 'hint';
   };
 
-  // The largest whole CSS scale at which the picture fits its place on the page.
-  const fit = () => {
-    const place = canvas.parentElement;
-    const scale = Math.max(1, Math.floor(Math.min(place.clientWidth / 640, place.clientHeight / 480)));
-    canvas.style.width = 640 * scale + 'px';
-    canvas.style.height = 480 * scale + 'px';
-    Module.crossnumberPictureScale = Math.min(8, Math.max(1, Math.round(scale * (window.devicePixelRatio || 1))));
-    if (running) {
-      Module._crossnumber_canvasResized();
-      wake();
+  // ---------------------------------------------------------------- settings
+
+  // Kept in the browser's storage; an unset choice follows the device.
+  const setting = (name) => {
+    try {
+      const value = localStorage.getItem('crossnumber.' + name);
+      return value === null ? null : value === 'on';
+    } catch {
+      return null;
     }
+  };
+  const keepSetting = (name, on) => {
+    try {
+      localStorage.setItem('crossnumber.' + name, on ? 'on' : 'off');
+    } catch {
+      // storage refused: the choice lasts for this visit
+    }
+  };
+  const showKeysBox = document.getElementById('show-keys');
+  const wholePixelsBox = document.getElementById('whole-pixels');
+  const touchScreen = () => matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: coarse)').matches ||
+                            navigator.maxTouchPoints > 0;
+
+  // ---------------------------------------------------------------- the canvas's size
+
+  // The picture as large as its place allows, laid out by the program in device pixels:
+  // whole factors where they fill the place well, else a smooth fit.
+  const canvasPlace = document.getElementById('place');
+  const layoutCanvas = () => {
+    const width = canvasPlace.clientWidth;
+    const height = canvasPlace.clientHeight;
+    if (width <= 0 || height <= 0) return;
+    // Very large places are drawn at fewer device pixels and enlarged by the browser.
+    const ratio = Math.min(window.devicePixelRatio || 1, 2880 / width, 2160 / height);
+    const size = running ? Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
+                                                           wholePixelsBox.checked ? 1 : 0) : 0;
+    const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
+    const pictureHeight = size > 0 ? size % 65536 : (pictureWidth * 3) / 4;
+    canvas.style.width = pictureWidth / ratio + 'px';
+    canvas.style.height = pictureHeight / ratio + 'px';
+    wake();
+  };
+
+  const showKeys = (on) => {
+    showKeysBox.checked = on;
+    document.body.classList.toggle('keys', on);
+    showFocusHint();
+  };
+  showKeys(setting('keys') ?? touchScreen());
+  wholePixelsBox.checked = setting('wholePixels') ?? false;
+  // A setting changed, the game has the keyboard again.
+  showKeysBox.addEventListener('change', () => {
+    keepSetting('keys', showKeysBox.checked);
+    showKeys(showKeysBox.checked);
+    canvas.focus();
+  });
+  wholePixelsBox.addEventListener('change', () => {
+    keepSetting('wholePixels', wholePixelsBox.checked);
+    layoutCanvas();
+    canvas.focus();
+  });
+
+  // ---------------------------------------------------------------- on-screen keys
+
+  // Each button sends the key text of its keyboard key (a character code, or 0 and a scan
+  // code) into the same queue as the keyboard.
+  const pressOnScreenKey = (button) => {
+    if (!running) return;
+    Module._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
+    wake();
+  };
+  for (const button of document.querySelectorAll('#keys button')) {
+    // Keeps the focus where it is and the page from zooming or selecting on a tap.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => pressOnScreenKey(button));
+  }
+
+  // ---------------------------------------------------------------- text for screen readers
+
+  const screenText = document.getElementById('screen-text');
+  const textRows = [];
+  for (let row = 1; row <= 30; ++row) {
+    const line = document.createElement('p');
+    screenText.append(line);
+    textRows.push(line);
+  }
+  Module.crossnumberShowTextRow = (row, text) => {
+    if (row >= 1 && row <= textRows.length) textRows[row - 1].textContent = text;
+  };
+  const announcement = document.getElementById('announcement');
+  let announced = false;
+  Module.crossnumberAnnounce = (text) => {
+    // The same words again must still change the region, or they are not read.
+    announced = !announced;
+    announcement.textContent = announced ? text : text + '\u00a0';
   };
 
   const lockBits = (event) =>
@@ -84,20 +170,27 @@
   canvas.addEventListener('focus', onFocusChange);
   canvas.addEventListener('blur', onFocusChange);
   canvas.addEventListener('mousedown', () => canvas.focus());
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', layoutCanvas);
+  if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(canvasPlace);
   document.addEventListener('visibilitychange', wake);
 
   Module.onRuntimeInitialized = () => {
     running = true;
   };
+  // The program exists from here: it lays the picture out.
+  Module.crossnumberStarted = () => layoutCanvas();
+
+  const playAgain = document.getElementById('again');
+  playAgain.addEventListener('click', () => location.reload());
 
   Module.crossnumberEnded = (code) => {
     running = false;
     ended = true;
     document.body.classList.add('ended');
     status.className = 'ended';
-    status.textContent = code === 0 ? 'The game has ended. Reload the page to play again.'
-                                    : 'The game stopped after an error. Reload the page to play again.';
+    status.textContent = code === 0 ? 'The game has ended.' : 'The game stopped after an error.';
+    playAgain.hidden = false;
+    playAgain.focus();
   };
 
   Module.onAbort = () => {
@@ -107,7 +200,14 @@
     status.textContent = 'The game could not run in this browser.';
   };
 
-  fit();
+  // ---------------------------------------------------------------- offline
+
+  // The service worker keeps the page's files, so that the game starts again without a network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  layoutCanvas();
   canvas.focus();
   showFocusHint();
 })();

@@ -1,0 +1,86 @@
+// Serves the built page (build/web) on 127.0.0.1 as a web server would: each file with its
+// type, compressed where a precompressed .gz copy lies beside it and the browser accepts gzip.
+// Only Node's standard library.
+//   node web/serve.mjs [FOLDER] [PORT]
+
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+};
+
+// Starts the server; `sent` counts the bytes each path was sent with, as they went on the wire.
+export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } = {}) {
+  const root = path.resolve(folder);
+  const sent = new Map();
+  const server = http.createServer((request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { allow: 'GET, HEAD' }).end();
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep) || file.endsWith('.gz')) {
+      response.writeHead(404).end();
+      return;
+    }
+    const acceptsGzip = /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+    const compressed = acceptsGzip && fs.existsSync(file + '.gz');
+    fs.readFile(compressed ? file + '.gz' : file, (error, data) => {
+      if (error) {
+        response.writeHead(404, { 'content-type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      const headers = {
+        'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+        'content-length': data.length,
+        // Always asked again, so that a new build reaches the service worker at once.
+        'cache-control': 'no-cache',
+        vary: 'Accept-Encoding',
+        'x-content-type-options': 'nosniff',
+      };
+      if (compressed) headers['content-encoding'] = 'gzip';
+      sent.set(name, data.length);
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : data);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, resolve);
+  });
+  return {
+    url: `http://${host}:${server.address().port}/`,
+    sent,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections?.();
+      server.close(resolve);
+    }),
+  };
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  const folder = process.argv[2] ?? path.join(here, '..', 'build', 'web');
+  const port = Number(process.argv[3] ?? 8080);
+  const server = await startPageServer(folder, { port });
+  console.log(`Serving the game on ${server.url} (Ctrl+C stops)`);
+}
