@@ -279,13 +279,18 @@ void blendBytesEach(const std::uint8_t* __restrict first, const std::uint8_t* __
     for (; i < bytes; ++i) blended[i] = mix(first[i], second[i], weights[i]);
 }
 
-// The two taps' colours of each target pixel.
-void gather(const std::uint32_t* __restrict in, const int* __restrict firstIndex, const int* __restrict secondIndex,
-            int width, std::uint32_t setBits, std::uint32_t* __restrict first, std::uint32_t* __restrict second) {
-    for (int x = 0; x < width; ++x) {
-        first[x] = in[firstIndex[x]] | setBits;
-        second[x] = in[secondIndex[x]] | setBits;
+// The two taps' colours of each target pixel: the frame pixel at its index and the next one,
+// whose weight is 0 where the target pixel has one tap only. From `lastEnd` on, the index is
+// the frame row's last pixel, which has no next one.
+void gather(const std::uint32_t* __restrict in, const int* __restrict index, int lastEnd, int width,
+            std::uint32_t setBits, std::uint32_t* __restrict first, std::uint32_t* __restrict second) {
+    int x = 0;
+    for (; x < lastEnd; ++x) {
+        const std::uint32_t* const pair = in + index[x];
+        first[x] = pair[0] | setBits;
+        second[x] = pair[1] | setBits;
     }
+    for (; x < width; ++x) first[x] = second[x] = in[index[x]] | setBits;
 }
 
 // Scales frame rows across to the picture's width.
@@ -294,17 +299,18 @@ public:
     RowWidener(const AxisTaps& taps, int frameWidth, std::uint32_t setBits)
         : taps_(taps), width_(static_cast<int>(taps.begin.size()) - 1), setBits_(setBits) {
         if (taps.mostTaps > 2) return;
-        // At most two taps: gathered into two rows and blended with a weight per byte.
+        // At most two taps, always neighbours: gathered into two rows and blended with a weight
+        // per byte.
         const auto size = static_cast<std::size_t>(width_);
         firstIndex_.resize(size);
-        secondIndex_.resize(size);
         byteWeights_.resize(size * sizeof(std::uint32_t));
+        lastEnd_ = width_;
         for (int x = 0; x < width_; ++x) {
             const int tap = taps.first(x);
             const bool two = taps.count(x) == 2;
             const auto at = static_cast<std::size_t>(x);
             firstIndex_[at] = std::min(taps.index[static_cast<std::size_t>(tap)], frameWidth - 1);
-            secondIndex_[at] = two ? std::min(taps.index[static_cast<std::size_t>(tap) + 1], frameWidth - 1) : firstIndex_[at];
+            if (firstIndex_[at] == frameWidth - 1) lastEnd_ = std::min(lastEnd_, x);
             // A second tap weighs less than 256.
             const auto weight = static_cast<std::uint8_t>(two ? taps.weight[static_cast<std::size_t>(tap) + 1] : 0);
             for (std::size_t c = 0; c < sizeof(std::uint32_t); ++c) byteWeights_[at * sizeof(std::uint32_t) + c] = weight;
@@ -316,7 +322,7 @@ public:
     void widen(const std::uint32_t* in, std::uint32_t* out) {
         if (!firstIndex_.empty()) {
             // The set bits are alike in both, so the blend keeps them.
-            gather(in, firstIndex_.data(), secondIndex_.data(), width_, setBits_, firstRow_.data(), secondRow_.data());
+            gather(in, firstIndex_.data(), lastEnd_, width_, setBits_, firstRow_.data(), secondRow_.data());
             blendBytesEach(reinterpret_cast<const std::uint8_t*>(firstRow_.data()),
                            reinterpret_cast<const std::uint8_t*>(secondRow_.data()), byteWeights_.data(),
                            width_ * static_cast<int>(sizeof(std::uint32_t)), reinterpret_cast<std::uint8_t*>(out));
@@ -343,7 +349,7 @@ private:
     int width_;
     std::uint32_t setBits_;
     std::vector<int> firstIndex_;
-    std::vector<int> secondIndex_;
+    int lastEnd_ = 0;
     std::vector<std::uint8_t> byteWeights_;
     std::vector<std::uint32_t> firstRow_;
     std::vector<std::uint32_t> secondRow_;
