@@ -33,7 +33,7 @@ using crossnumber::paletteRgb;
 using crossnumber::png::Picture;
 
 constexpr const char* appId = "games.fjordwick.Crossnumber";
-constexpr std::array<int, 9> iconSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr std::array<int, 10> iconSizes{16, 22, 24, 32, 48, 64, 128, 192, 256, 512};
 constexpr std::array<int, 2> maskableSizes{192, 512};
 constexpr int windowIconSize = 64;
 
