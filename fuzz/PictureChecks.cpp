@@ -95,8 +95,9 @@ void checkDrawnPicture(const NativeFrame& frame, const DrawnTarget& target, cons
                 require(colour == frame.pixel(fx, fy), "a whole-pixel picture shows the frame pixel under it");
                 continue;
             }
-            const int reachX = smoothing.horizontal ? 1 : 0;
-            const int reachY = smoothing.vertical ? 1 : 0;
+            // A picture smaller than the frame averages the frame pixels each of its pixels covers.
+            const int reachX = smoothing.horizontal ? 1 + frame.width / std::max(area.width, 1) : 0;
+            const int reachY = smoothing.vertical ? 1 + frame.height / std::max(area.height, 1) : 0;
             require(withinNeighbours(colour, frame, fx - reachX, fy - reachY, fx + reachX, fy + reachY),
                     "a smoothed pixel is a blend of the frame colours around it");
         }

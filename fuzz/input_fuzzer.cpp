@@ -22,6 +22,7 @@
 //   blend of the neighbouring frame colours.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -212,18 +213,28 @@ void drawFrame(FuzzBytes& input) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(std::max(height, 0)) + padding,
                                       untouched);
     const PixelTarget target{pixels.data(), pitch, width, height, setBits};
-    drawPicture(frame, target);
+    const PictureScaling scaling = input.flag() ? PictureScaling::WholeFactors : PictureScaling::Fit;
+    const PictureLayout layout = layoutPicture(width, height, scaling);
+    drawPicture(frame, target, layout);
     if (width <= 0 || height <= 0) {
         require(std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == untouched; }),
                 "a target of no size is not written");
         return;
     }
 
-    const PictureLayout layout = layoutPicture(width, height);
-    require(layout.scale >= 1 && layout.scale <= 8, "the picture's scale is 1 to 8");
-    require(layout.width == 640 * layout.scale && layout.height == 480 * layout.scale, "the picture keeps 4:3");
     require(layout.left == (width - layout.width) / 2 && layout.top == (height - layout.height) / 2,
             "the picture is centred");
+    if (layout.smooth) {
+        require(scaling == PictureScaling::Fit, "whole factors only are never smoothed");
+        require(layout.width <= width && layout.height <= height, "a fitted picture fits");
+        require(layout.width == width || layout.height == height, "a fitted picture fills the target one way");
+        require(std::abs(3 * std::int64_t{layout.width} - 4 * std::int64_t{layout.height}) < 4, "the picture keeps 4:3");
+        require(layout.scale == std::min(layout.width / 640, layout.height / 480),
+                "the whole step is the largest factor not above the fit");
+    } else {
+        require(layout.scale >= 1 && layout.scale <= 8, "the picture's scale is 1 to 8");
+        require(layout.width == 640 * layout.scale && layout.height == 480 * layout.scale, "the picture keeps 4:3");
+    }
     if (width >= 640 && height >= 480) {
         require(layout.left + layout.width <= width && layout.top + layout.height <= height, "the picture fits");
     }
@@ -232,9 +243,9 @@ void drawFrame(FuzzBytes& input) {
                         frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     const PictureArea area = usable ? PictureArea{layout.left, layout.top, layout.width, layout.height} : PictureArea{};
     const bool exactFrame = frame.width == 640 && (frame.height == 480 || frame.height == 400);
-    // Whole-pixel scaling across; a frame of fewer rows is stretched by sharp bilinear, which
-    // blends the rows that straddle two frame rows.
-    const Smoothing smoothing{false, layout.height % std::max(frame.height, 1) != 0};
+    // Whole-pixel scaling, unless the layout is smooth; a frame of fewer rows is stretched by
+    // sharp bilinear, which blends the rows that straddle two frame rows.
+    const Smoothing smoothing{layout.smooth, layout.smooth || layout.height % std::max(frame.height, 1) != 0};
     checkDrawnPicture(frame, DrawnTarget{pixels, pitch, width, height, setBits, untouched}, area, smoothing,
                       exactFrame);
 }

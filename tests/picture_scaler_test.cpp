@@ -61,6 +61,8 @@ TEST(PictureLayout, FitsWhereWholeFactorsLeaveMoreThanAFifthUnused) {
              LayoutCase{360, 640, {0, 0, 185, 360, 270, true}},  // a phone, below 1x
              LayoutCase{600, 400, {0, 33, 0, 533, 400, true}},
              LayoutCase{10000, 10000, {15, 0, 1250, 10000, 7500, true}},
+             LayoutCase{1, 513, {0, 0, 256, 1, 1, true}},  // a sliver still gets one pixel, not none
+             LayoutCase{700, 1, {0, 349, 0, 1, 1, true}},
          }) {
         EXPECT_EQ(layoutPicture(c.width, c.height), c.expected) << c.width << "x" << c.height;
     }
@@ -288,6 +290,13 @@ TEST(DrawPicture, BelowOneTheFitAveragesWhatEachPixelCovers) {
     }
     EXPECT_EQ(target.at(0, 184), 0xFF000000);
     EXPECT_EQ(target.at(359, 455), 0xFF000000);
+}
+
+TEST(DrawPicture, ASliverOfATargetShowsOneAveragedPixelAndNothingElse) {
+    NativeFrame frame{640, 480, std::vector<std::uint32_t>(640 * 480, 0xFFFFFF)};
+    Target target(1, 513);
+    drawPicture(frame, target.view(0), layoutPicture(1, 513));
+    for (int y = 0; y < 513; ++y) EXPECT_EQ(target.at(0, y), y == 256 ? 0xFFFFFFu : 0u) << y;
 }
 
 TEST(DrawPicture, WholeFactorsFillingWellStayNearestNeighbour) {

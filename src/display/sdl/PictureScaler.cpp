@@ -113,11 +113,12 @@ PictureLayout layoutPicture(int targetWidth, int targetHeight, PictureScaling sc
         // The largest 4:3 picture inside the target.
         const std::int64_t width = targetWidth;
         const std::int64_t height = targetHeight;
+        // At least one pixel each way, so that a sliver of a target still shows a picture.
         if (width * screenHeight <= height * screenWidth) {
             layout.width = targetWidth;
-            layout.height = static_cast<int>(width * screenHeight / screenWidth);
+            layout.height = std::max(1, static_cast<int>(width * screenHeight / screenWidth));
         } else {
-            layout.width = static_cast<int>(height * screenWidth / screenHeight);
+            layout.width = std::max(1, static_cast<int>(height * screenWidth / screenHeight));
             layout.height = targetHeight;
         }
         layout.scale = std::min(layout.width / screenWidth, layout.height / screenHeight);
