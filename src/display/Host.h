@@ -57,17 +57,6 @@ public:
     virtual void holdFinalScreen(const DisplayMemory& display) = 0;
     // A platform call failed and was skipped silently.
     virtual void noteSkippedFailure() {}
-
-    // Counts the calls by which the program does something between two key reads: busy
-    // counts, clock reads and lock byte writes. Unchanged across two empty key reads, it says
-    // the program is only polling, and the next read may block.
-    [[nodiscard]] std::uint64_t activity() const { return activity_; }
-
-protected:
-    void noteActivity() { ++activity_; }
-
-private:
-    std::uint64_t activity_ = 0;
 };
 
 }  // namespace crossnumber

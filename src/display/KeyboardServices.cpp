@@ -13,14 +13,11 @@ float secondsSinceMidnight(const TimeOfDay& time) {
 }
 
 KeyText KeyboardServices::readKey() {
-    const std::uint64_t revision = screen_.memory().revision;
-    const bool onlyPolling =
-        lastReadEmpty_ && revision == revisionAtLastRead_ && host_.activity() == activityAtLastRead_;
+    const bool onlyPolling = lastReadEmpty_ && work() == workAtLastRead_;
     host_.present(screen_.memory());
     KeyText key = host_.nextKey(onlyPolling ? KeyWait::untilInput : KeyWait::none);
     lastReadEmpty_ = key.empty();
-    revisionAtLastRead_ = revision;
-    activityAtLastRead_ = host_.activity();
+    workAtLastRead_ = work();
     return key;
 }
 

@@ -25,17 +25,27 @@ public:
     // block until its next input or window event instead of returning at once.
     KeyText readKey();
     [[nodiscard]] std::uint8_t readKeyboardFlags() const { return host_.keyboardFlags(); }
-    void writeKeyboardFlags(std::uint8_t flags) { host_.setKeyboardFlags(flags); }
+    void writeKeyboardFlags(std::uint8_t flags) {
+        ++otherCalls_;
+        host_.setKeyboardFlags(flags);
+    }
     // The time of day as a single-precision count of seconds since midnight.
-    float readClock() { return secondsSinceMidnight(host_.timeOfDay()); }
+    float readClock() {
+        ++otherCalls_;
+        return secondsSinceMidnight(host_.timeOfDay());
+    }
 
 private:
+    // Grows with every drawing, busy count, clock read and lock write: unchanged across two
+    // empty key reads, the program did nothing in between but poll.
+    [[nodiscard]] std::uint64_t work() const { return screen_.memory().revision + screen_.busyDelays() + otherCalls_; }
+
     Host& host_;
     const ScreenServices& screen_;
+    std::uint64_t otherCalls_ = 0;  // clock reads and lock writes
     // What the last key read saw, to tell a polling loop from a program at work.
     bool lastReadEmpty_ = false;
-    std::uint64_t revisionAtLastRead_ = 0;
-    std::uint64_t activityAtLastRead_ = 0;
+    std::uint64_t workAtLastRead_ = 0;
 };
 
 }  // namespace crossnumber

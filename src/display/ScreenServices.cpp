@@ -495,6 +495,7 @@ void ScreenServices::busyDelay(std::int64_t count) {
     // The hosts turn a count into a duration of their clocks; beyond this, about two years of
     // counting, that would overflow. No one waits out the difference.
     constexpr std::int64_t longestCount = std::int64_t{1} << 40;
+    ++busyDelays_;
     host_.present(memory_);
     host_.busyWait(std::min(count, longestCount));
 }

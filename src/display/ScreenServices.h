@@ -80,6 +80,8 @@ public:
 
     // Time and the program's end.
     void busyDelay(std::int64_t count);
+    // The busy delays that have counted so far.
+    [[nodiscard]] std::uint64_t busyDelays() const { return busyDelays_; }
     void setFailurePolicy(FailurePolicy policy);
     [[noreturn]] void endProgram();
 
@@ -139,6 +141,7 @@ private:
     bool wrapPending_ = false;
     int foreground_ = 15;
     int background_ = 0;
+    std::uint64_t busyDelays_ = 0;
     PixelRect viewport_;
     std::optional<WorldWindow> worldWindow_;
     PixelPoint currentPoint_{320, 240};

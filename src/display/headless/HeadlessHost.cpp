@@ -79,13 +79,11 @@ KeyText HeadlessHost::nextKey(KeyWait wait) {
 }
 
 void HeadlessHost::busyWait(std::int64_t count) {
-    noteActivity();
     if (stopAtTime_ && now_ >= *stopAtTime_) throw HeadlessStop{};
     advance(busyCountDuration * count);
 }
 
 TimeOfDay HeadlessHost::timeOfDay() {
-    noteActivity();
     ++clockReads_;
     if (clockReads_ == stopAtClockRead_) throw HeadlessStop{};
     const TimeOfDay time = timesOfDay_[nextTimeOfDay_];

@@ -77,7 +77,6 @@ public:
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return keyboardFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override {
-        noteActivity();
         keyboardFlags_ = flags;
         ++flagWrites_;
     }

@@ -393,13 +393,11 @@ KeyText SdlHost::nextKey(KeyWait wait) {
 }
 
 void SdlHost::busyWait(std::int64_t count) {
-    noteActivity();
     if (count <= 0) return;
     waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
 }
 
 TimeOfDay SdlHost::timeOfDay() {
-    noteActivity();
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);

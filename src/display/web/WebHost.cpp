@@ -295,13 +295,11 @@ KeyText WebHost::nextKey(KeyWait wait) {
 }
 
 void WebHost::busyWait(std::int64_t count) {
-    noteActivity();
     if (count <= 0) return;
     waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
 }
 
 TimeOfDay WebHost::timeOfDay() {
-    noteActivity();
     const auto milliseconds = static_cast<long long>(crossnumber_timeOfDay());
     const auto seconds = milliseconds / 1000;
     return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),

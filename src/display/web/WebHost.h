@@ -35,10 +35,7 @@ public:
     KeyText nextKey(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
-    void setKeyboardFlags(std::uint8_t flags) override {
-        noteActivity();
-        lockFlags_ = flags;
-    }
+    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
 
