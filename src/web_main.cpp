@@ -10,6 +10,7 @@
 
 #include "display/KeyboardServices.h"
 #include "display/ScreenServices.h"
+#include "display/ScreenText.h"
 #include "display/web/WebHost.h"
 #include "game/GameController.h"
 
@@ -48,8 +49,6 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t lightShade = 176;  // ░, an open cell without a digit
-
     const GameController& game_;
     BoardCell announcedCell_{0, 0};
     std::uint8_t announcedCharacter_ = 0;

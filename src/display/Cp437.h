@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "display/Utf8.h"
+
 namespace crossnumber {
 
 // The Unicode character of every code page 437 code; 1 to 31 and 127 are the graphic symbols.
@@ -62,30 +64,12 @@ consteval auto encodeCp437() {
     Cp437Text<n> out{};
     std::size_t i = 0;
     while (i + 1 < n) {  // the literal's terminating zero is not text
-        const auto lead = static_cast<unsigned char>(S.bytes[i]);
-        char32_t unicode = 0;
-        std::size_t length = 1;
-        if (lead < 0x80) {
-            unicode = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            unicode = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            unicode = lead & 0x0F;
-            length = 3;
-        } else {
-            throw "character outside code page 437";
-        }
-        if (i + length >= n) throw "truncated UTF-8 sequence";
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(S.bytes[i + k]);
-            if ((next & 0xC0) != 0x80) throw "malformed UTF-8 sequence";
-            unicode = (unicode << 6) | (next & 0x3F);
-        }
-        const int code = cp437CodeOf(unicode);
+        const auto decoded = decodeUtf8(std::string_view(S.bytes, n - 1), i);
+        if (!decoded) throw "malformed UTF-8 sequence";
+        const int code = cp437CodeOf(decoded->code);
         if (code < 0) throw "character outside code page 437";
         out.bytes[out.size++] = static_cast<char>(static_cast<unsigned char>(code));
-        i += length;
+        i += decoded->length;
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "display/Cp437.h"
 #include "display/KeyboardServices.h"
+#include "display/Utf8.h"
 
 namespace crossnumber {
 
@@ -195,46 +196,13 @@ std::vector<KeyText> translateTextInput(std::string_view utf8) {
     std::vector<KeyText> keys;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = 0;
-        char32_t unicode = 0;
-        if (lead < 0x80) {
-            length = 1;
-            unicode = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            unicode = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            unicode = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            unicode = lead & 0x07;
-        } else {
-            ++i;  // a stray continuation byte or an invalid lead byte
+        const auto decoded = decodeUtf8(utf8, i);
+        if (!decoded) {
+            ++i;  // a malformed byte gives nothing; what follows it may still be a character
             continue;
         }
-        bool wellFormed = i + length <= utf8.size();
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                wellFormed = false;
-            } else {
-                unicode = (unicode << 6) | (next & 0x3F);
-            }
-        }
-        // The shortest form only, no surrogate halves, nothing beyond U+10FFFF.
-        constexpr std::array<char32_t, 5> smallestOfLength{0, 0, 0x80, 0x800, 0x10000};
-        if (wellFormed && (unicode < smallestOfLength[length] || (unicode >= 0xD800 && unicode <= 0xDFFF) ||
-                           unicode > 0x10FFFF)) {
-            i += length;
-            continue;
-        }
-        if (!wellFormed) {
-            ++i;
-            continue;
-        }
-        i += length;
+        i += decoded->length;
+        const char32_t unicode = decoded->code;
         if (unicode < 0x20 || unicode == 0x7F) continue;  // control characters come from their keys
         const int code = cp437CodeOf(unicode);
         if (code > 0) keys.push_back(character(code));

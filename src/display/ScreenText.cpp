@@ -3,25 +3,11 @@
 #include <cstdint>
 
 #include "display/Cp437.h"
+#include "display/Utf8.h"
 
 namespace crossnumber {
 
 namespace {
-
-constexpr std::uint8_t lightShade = 176;  // ░
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Box drawing, block elements and shades (U+2500 to U+259F), the control picture codes 0 and
 // the blank 255: nothing to say.

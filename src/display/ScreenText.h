@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/DisplayMemory.h"
 
 namespace crossnumber {
+
+// The light shade "░", which marks an open cell of the board: it reads as "hidden".
+inline constexpr std::uint8_t lightShade = 176;
 
 // The screen's text rows: 30 in the graphics mode, 25 in the text mode.
 [[nodiscard]] int screenTextRows(const DisplayMemory& memory);

@@ -8,6 +8,7 @@
 
 #include "display/Cp437.h"
 #include "display/Font8x16.h"
+#include "display/Utf8.h"
 
 namespace crossnumber::testing {
 
@@ -66,19 +67,6 @@ std::optional<ReadCell> readGraphicsCell(const DisplayMemory& memory, int row, i
     const auto found = codes.find(mask);
     if (found == codes.end()) return std::nullopt;
     return ReadCell{found->second, colour, 0};
-}
-
-void appendUtf8(std::string& out, char32_t unicode) {
-    if (unicode < 0x80) {
-        out += static_cast<char>(unicode);
-    } else if (unicode < 0x800) {
-        out += static_cast<char>(0xC0 | (unicode >> 6));
-        out += static_cast<char>(0x80 | (unicode & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (unicode >> 12));
-        out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unicode & 0x3F));
-    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/Utf8.h"
 #include "display/sdl/PictureScaler.h"
 
 namespace crossnumber {
@@ -33,34 +34,12 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The length of the well-formed UTF-8 sequence of a printable character at `at`, or 0.
+// The length of the well-formed UTF-8 sequence of a printable character at `at`, or 0 for
+// anything else, control characters (C0, DEL, C1) among them.
 std::size_t printableSequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
-        code = code << 6 | (byte(at + i) & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    const bool c1Control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
-    return length;
+    const auto decoded = decodeUtf8(text, at);
+    if (!decoded || decoded->code < 0x20 || (decoded->code >= 0x7F && decoded->code <= 0x9F)) return 0;
+    return decoded->length;
 }
 
 }  // namespace

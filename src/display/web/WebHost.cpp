@@ -8,6 +8,7 @@
 #include "display/DisplayMemory.h"
 #include "display/KeyboardServices.h"
 #include "display/ScreenText.h"
+#include "display/Utf8.h"
 #include "display/sdl/PictureScaler.h"
 
 // The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
@@ -70,21 +71,7 @@ void sleepUntilWoken() { crossnumber_sleep(-1.0); }
 
 std::string utf8Of(char32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    appendUtf8(out, c);
     return out;
 }
 
