@@ -137,11 +137,16 @@ int fittingScale(int usableWidth, int usableHeight) {
 
 namespace {
 
+// A frame with all the pixels its size says; anything else shows black.
+bool usableFrame(const NativeFrame& frame) {
+    return frame.width > 0 && frame.height > 0 &&
+           frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+}
+
 // Whole factors: nearest-neighbour, with the text mode's rows stretched as rowSource says.
 void drawWholePicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout) {
     const std::uint32_t black = target.setBits;
-    const bool usable = frame.width > 0 && frame.height > 0 &&
-                        frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+    const bool usable = usableFrame(frame);
     // Columns of the picture that fall inside the target.
     const int firstColumn = std::max(0, -layout.left);
     const int endColumn = std::min(layout.width, target.width - layout.left);
@@ -329,20 +334,18 @@ public:
                            width_ * static_cast<int>(sizeof(std::uint32_t)), reinterpret_cast<std::uint8_t*>(out));
             return;
         }
-        {
-            for (int x = 0; x < width_; ++x) {
-                std::array<std::uint32_t, 4> sums{};
-                for (int t = taps_.first(x); t < taps_.first(x + 1); ++t) {
-                    const std::uint32_t colour = in[taps_.index[static_cast<std::size_t>(t)]];
-                    const auto weight = static_cast<std::uint32_t>(taps_.weight[static_cast<std::size_t>(t)]);
-                    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += (colour >> (8 * c) & 0xFFu) * weight;
-                }
-                std::uint32_t colour = 0;
-                for (std::size_t c = 0; c < sums.size(); ++c) colour |= (sums[c] >> 8) << (8 * c);
-                out[x] = colour;
+        // More taps (scaling down): each channel a weighted sum.
+        for (int x = 0; x < width_; ++x) {
+            std::array<std::uint32_t, 4> sums{};
+            for (int t = taps_.first(x); t < taps_.first(x + 1); ++t) {
+                const std::uint32_t colour = in[taps_.index[static_cast<std::size_t>(t)]];
+                const auto weight = static_cast<std::uint32_t>(taps_.weight[static_cast<std::size_t>(t)]);
+                for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += (colour >> (8 * c) & 0xFFu) * weight;
             }
+            std::uint32_t colour = 0;
+            for (std::size_t c = 0; c < sums.size(); ++c) colour |= (sums[c] >> 8) << (8 * c);
+            out[x] = colour | setBits_;
         }
-        for (int x = 0; x < width_; ++x) out[x] |= setBits_;
     }
 
 private:
@@ -418,11 +421,6 @@ void drawSmoothPicture(const NativeFrame& frame, const PixelTarget& target, cons
         previous = picture;
         previousRow = pictureRow;
     }
-}
-
-bool usableFrame(const NativeFrame& frame) {
-    return frame.width > 0 && frame.height > 0 &&
-           frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
 }
 
 }  // namespace

@@ -238,7 +238,6 @@ std::uint8_t SdlHost::desktopLocks() const {
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
-    flushAltGrKey();
     const SDL_Keysym& keysym = event.keysym;
     const auto scancode = static_cast<std::size_t>(keysym.scancode);
     const bool known = scancode < heldKeys_.size();

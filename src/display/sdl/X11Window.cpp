@@ -113,14 +113,14 @@ struct X11Presenter::Connection {
     int depth = 0;
     Colormap colormap = 0;
     bool trueColour = false;
+    Channel red{0};  // true colour: where each channel goes
+    Channel green{0};
+    Channel blue{0};
     std::unordered_map<std::uint32_t, unsigned long> allocated;  // indexed colour: our colour to its cell
     std::vector<char> bytes;                                     // the image's data
 
     [[nodiscard]] unsigned long pixelOf(std::uint32_t rgb) {
         if (trueColour) {
-            const Channel red(visual->red_mask);
-            const Channel green(visual->green_mask);
-            const Channel blue(visual->blue_mask);
             return red.place(rgb >> 16 & 0xFFU) | green.place(rgb >> 8 & 0xFFU) | blue.place(rgb & 0xFFU);
         }
         if (const auto found = allocated.find(rgb); found != allocated.end()) return found->second;
@@ -168,9 +168,12 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     if (info == nullptr || count < 1) return nullptr;
     connection->trueColour = info->c_class == TrueColor || info->c_class == DirectColor;
     XFree(info);
+    connection->red = Channel(attributes.visual->red_mask);
+    connection->green = Channel(attributes.visual->green_mask);
+    connection->blue = Channel(attributes.visual->blue_mask);
     connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (connection->gc == nullptr) return nullptr;
-    return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(connection)));
+    return std::make_unique<X11Presenter>(std::move(connection));
 }
 
 X11Presenter::~X11Presenter() {

@@ -32,8 +32,11 @@ void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 // window surface does not know.
 class X11Presenter {
 public:
+    struct Connection;  // made only by forWindow
+
     // Nothing when the window is not an X11 window.
     [[nodiscard]] static std::unique_ptr<X11Presenter> forWindow(SDL_Window* window);
+    explicit X11Presenter(std::unique_ptr<Connection> connection);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -42,8 +45,6 @@ public:
     bool show(const std::vector<std::uint32_t>& pixels, int width, int height);
 
 private:
-    struct Connection;
-    explicit X11Presenter(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> connection_;
 };
 
