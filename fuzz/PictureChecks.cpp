@@ -64,8 +64,12 @@ void checkDrawnPicture(const NativeFrame& frame, const DrawnTarget& target, cons
     // The frame's own colour range, for frames whose layout is not known here.
     std::array<int, 3> low{0, 0, 0};  // black is always possible
     std::array<int, 3> high{0, 0, 0};
-    for (const std::uint32_t pixel : frame.pixels) {
-        for (int c = 0; c < 3; ++c) high[static_cast<std::size_t>(c)] = std::max(high[static_cast<std::size_t>(c)], channel(pixel, c));
+    if (!exactFrame) {
+        for (const std::uint32_t pixel : frame.pixels) {
+            for (int c = 0; c < 3; ++c) {
+                high[static_cast<std::size_t>(c)] = std::max(high[static_cast<std::size_t>(c)], channel(pixel, c));
+            }
+        }
     }
 
     for (int y = 0; y < target.height; ++y) {

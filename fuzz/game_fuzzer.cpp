@@ -40,6 +40,7 @@
 #include "FuzzChecks.h"
 #include "screens/BoardScreen.h"
 #include "screens/SolutionView.h"
+#include "support/GridRules.h"
 #include "support/HeadlessRun.h"
 
 namespace crossnumber::fuzz {
@@ -240,25 +241,8 @@ private:
 
     // The grid's rules and totals.
     void checkGrid() {
-        const PuzzleGrid& grid = run_.game.grid();
-        for (int cell = 1; cell <= 25; ++cell) {
-            const std::string& number = grid.hiddenNumber(cell);
-            require(number.size() == 1 && number[0] >= '1' && number[0] <= '9', "every hidden number is 1 to 9");
-        }
-        for (int a = 1; a <= 5; ++a) {
-            int rowSum = 0;
-            int columnSum = 0;
-            for (int b = 1; b <= 5; ++b) {
-                rowSum += grid.hiddenNumber(a, b)[0] - '0';
-                columnSum += grid.hiddenNumber(b, a)[0] - '0';
-                for (int c = b + 1; c <= 5; ++c) {
-                    require(grid.hiddenNumber(a, b) != grid.hiddenNumber(a, c), "no number twice in a row");
-                    require(grid.hiddenNumber(b, a) != grid.hiddenNumber(c, a), "no number twice in a column");
-                }
-            }
-            require(grid.rowTotal(a) == rowSum, "a row's total is its sum");
-            require(grid.columnTotal(a) == std::to_string(columnSum), "a column's total is its sum");
-        }
+        const std::string fault = testing::gridFault(run_.game.grid());
+        require(fault.empty(), fault);  // says which row, column or total breaks the rules
     }
 
     void checkBoard() {

@@ -41,8 +41,6 @@
 namespace crossnumber::fuzz {
 namespace {
 
-constexpr std::uint8_t lockBits = numLockBit | capsLockBit | scrollLockBit;
-
 void checkKey(const KeyText& key) {
     const bool empty = key.empty();
     const bool oneByte = key.size() == 1 && key[0] != '\0';

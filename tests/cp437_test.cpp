@@ -7,24 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "display/Cp437.h"
+#include "display/Utf8.h"
 
 namespace crossnumber {
 namespace {
 
-// Decodes UTF-8 written in this file (well formed, at most three bytes a character).
+// The characters of UTF-8 written in this file.
 std::vector<char32_t> codePoints(std::string_view utf8) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-        char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1FU : lead & 0x0FU;
-        for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3FU);
-        out.push_back(value);
-        i += length;
+        const auto decoded = decodeUtf8(utf8, i);
+        if (!decoded) throw std::invalid_argument("malformed UTF-8 in the test's own lists");
+        out.push_back(decoded->code);
+        i += decoded->length;
     }
     return out;
 }

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "display/KeyboardServices.h"
 #include "display/ScreenServices.h"
 #include "display/headless/HeadlessHost.h"
+#include "support/TestNames.h"
 
 namespace crossnumber {
 namespace {
@@ -37,6 +38,8 @@ struct BetweenReads {
     void (*action)(KeyboardFixture&);
     bool blocks;
 };
+
+void PrintTo(const BetweenReads& between, std::ostream* out) { *out << between.name; }
 
 class ReadKeyBlocking : public ::testing::TestWithParam<BetweenReads> {};
 
@@ -69,11 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, ReadKeyBlocking, ::testing::Values(
     BetweenReads{"busy count", [](KeyboardFixture& f) { f.screen.busyDelay(1); }, false},
     BetweenReads{"clock read", [](KeyboardFixture& f) { (void)f.keyboard.readClock(); }, false},
     BetweenReads{"lock byte written", [](KeyboardFixture& f) { f.keyboard.writeKeyboardFlags(numLockBit); }, false}),
-    [](const ::testing::TestParamInfo<BetweenReads>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    testing::NamedCase{});
 // clang-format on
 
 TEST(ReadKey, AReadThatFoundAKeyIsFollowedByOneThatReturnsAtOnce) {

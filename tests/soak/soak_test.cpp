@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/GridRules.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"
@@ -33,6 +34,7 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1";
 namespace crossnumber {
 namespace {
 
+using testing::gridFault;
 using testing::HeadlessRun;
 using testing::ReadCell;
 using testing::readCell;
@@ -144,36 +146,6 @@ std::optional<GridPosition> openCellUnder(BoardCell at) {
     const GridPosition position{(at.row - 5) / 2, (at.column - 3) / 4};
     if (!isOpenCell(position.i, position.j)) return std::nullopt;
     return position;
-}
-
-int digitValue(const std::string& text) { return text.size() == 1 && text[0] >= '1' && text[0] <= '9' ? text[0] - '0' : 0; }
-
-// The row and column rule and the totals, from the grid alone.
-std::string gridFault(const PuzzleGrid& grid) {
-    std::ostringstream fault;
-    for (int line = 1; line <= 5; ++line) {
-        std::array<bool, 10> inRow{};
-        std::array<bool, 10> inColumn{};
-        int rowSum = 0;
-        int columnSum = 0;
-        for (int k = 1; k <= 5; ++k) {
-            const int inRowValue = digitValue(grid.hiddenNumber(line, k));
-            const int inColumnValue = digitValue(grid.hiddenNumber(k, line));
-            if (inRowValue == 0 || inRow[static_cast<std::size_t>(inRowValue)]) fault << "row " << line << " breaks the rule; ";
-            if (inColumnValue == 0 || inColumn[static_cast<std::size_t>(inColumnValue)]) {
-                fault << "column " << line << " breaks the rule; ";
-            }
-            inRow[static_cast<std::size_t>(inRowValue)] = true;
-            inColumn[static_cast<std::size_t>(inColumnValue)] = true;
-            rowSum += inRowValue;
-            columnSum += inColumnValue;
-        }
-        if (grid.rowTotal(line) != rowSum) fault << "row total " << line << " is " << grid.rowTotal(line) << "; ";
-        if (grid.columnTotal(line) != std::to_string(columnSum)) {
-            fault << "column total " << line << " is \"" << grid.columnTotal(line) << "\"; ";
-        }
-    }
-    return fault.str();
 }
 
 std::string describe(const std::optional<ReadCell>& cell) {
