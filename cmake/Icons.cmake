@@ -24,7 +24,7 @@ endforeach()
 
 add_custom_command(
   OUTPUT ${icon_files} ${CROSSNUMBER_WINDOW_ICON_HEADER}
-  COMMAND render_icons ${CROSSNUMBER_ICON_DIR} ${CROSSNUMBER_WINDOW_ICON_HEADER}
+  COMMAND render_icons ${CROSSNUMBER_ICON_DIR} ${CROSSNUMBER_WINDOW_ICON_HEADER} ${CROSSNUMBER_APP_ID} ${CROSSNUMBER_ICON_SIZES}
   DEPENDS render_icons
   COMMENT "Rendering the icons")
 add_custom_target(icons ALL DEPENDS ${icon_files} ${CROSSNUMBER_WINDOW_ICON_HEADER})

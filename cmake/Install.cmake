@@ -25,15 +25,10 @@ add_custom_command(OUTPUT ${manual_page}.gz
 add_custom_target(manual-page ALL DEPENDS ${manual_page}.gz)
 install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-foreach(size IN LISTS CROSSNUMBER_ICON_SIZES)
-  install(FILES ${CROSSNUMBER_ICON_DIR}/hicolor/${size}x${size}/apps/${CROSSNUMBER_APP_ID}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES ${CROSSNUMBER_ICON_DIR}/hicolor/scalable/apps/${CROSSNUMBER_APP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(DIRECTORY ${CROSSNUMBER_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # Checks of the installed files, with the tools a desktop uses to read them.
-if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+if(BUILD_TESTING)
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
   find_program(APPSTREAMCLI appstreamcli)
   find_program(GROFF groff)
@@ -58,8 +53,6 @@ endif()
 # crossnumber_<version>_<architecture>.deb there. Its Depends come from dpkg-shlibdeps: the
 # shared libraries the program loads, nothing else.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME crossnumber)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Fjordwick Games")
 set(CPACK_PACKAGE_CONTACT "Fjordwick Games <crossnumber@fjordwick.games>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number puzzle: find the hidden numbers of a grid from its totals")
@@ -72,7 +65,6 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Fjordwick Games <crossnumber@fjordwick.games>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://fjordwick.games/crossnumber/)

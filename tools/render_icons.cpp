@@ -1,9 +1,9 @@
 // Renders the program's icons from the block T of the title screen's logo:
-//     render_icons <icon folder> <window icon header>
+//     render_icons <icon folder> <window icon header> <application id> <size>...
 // The letter is drawn by the game's own strokes on the headless host and read back as a grid of
 // 24 x 24 units. The icon stands on a 32-unit square: the title screen's white-blue-white frame
 // with cut corners around a black field, the red letter in the middle 24 units. Written:
-//     <icon folder>/hicolor/<N>x<N>/apps/<id>.png for the usual sizes,
+//     <icon folder>/hicolor/<N>x<N>/apps/<id>.png for each size given,
 //     <icon folder>/hicolor/scalable/apps/<id>.svg (the same shapes as vectors),
 //     <icon folder>/maskable-<N>.png (full bleed, the letter inside the central 80 % circle),
 //     <window icon header>, the 64-pixel icon as 0xAARRGGBB values for the window.
@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,8 +33,6 @@ namespace {
 using crossnumber::paletteRgb;
 using crossnumber::png::Picture;
 
-constexpr const char* appId = "games.fjordwick.Crossnumber";
-constexpr std::array<int, 10> iconSizes{16, 22, 24, 32, 48, 64, 128, 192, 256, 512};
 constexpr std::array<int, 2> maskableSizes{192, 512};
 constexpr int windowIconSize = 64;
 
@@ -260,25 +259,41 @@ bool writeText(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(file.flush());
 }
 
-bool writeIcon(const std::filesystem::path& path, const Picture& picture) {
+// Writes a file by `write`, making its folder first; says so when that fails.
+template <typename Write>
+bool writeFile(const std::filesystem::path& path, Write write) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error || !crossnumber::png::writeWithAlpha(path.string(), picture)) {
+    if (error || !write(path)) {
         std::cerr << "render_icons: could not write " << path.string() << '\n';
         return false;
     }
     return true;
 }
 
+bool writeIcon(const std::filesystem::path& path, const Picture& picture) {
+    return writeFile(path, [&](const std::filesystem::path& to) { return crossnumber::png::writeWithAlpha(to.string(), picture); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: render_icons <icon folder> <window icon header>\n";
+    if (argc < 4) {
+        std::cerr << "usage: render_icons <icon folder> <window icon header> <application id> <size>...\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     const std::filesystem::path header = argv[2];
+    const std::string appId = argv[3];
+    std::vector<int> sizes;
+    for (int i = 4; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < 1 || size > 4096) {
+            std::cerr << "render_icons: no icon size: " << argv[i] << '\n';
+            return 2;
+        }
+        sizes.push_back(size);
+    }
 
     const IconArt icon{drawLetter()};
     // The maskable icon keeps the letter's corners inside the central circle of 80 % of the
@@ -287,24 +302,19 @@ int main(int argc, char** argv) {
 
     bool written = true;
     const std::filesystem::path hicolor = folder / "hicolor";
-    for (const int size : iconSizes) {
+    for (const int size : sizes) {
         const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
-        written = writeIcon(hicolor / sizeName / "apps" / (std::string(appId) + ".png"), render(icon, size)) && written;
+        written = writeIcon(hicolor / sizeName / "apps" / (appId + ".png"), render(icon, size)) && written;
     }
     for (const int size : maskableSizes) {
         written = writeIcon(folder / ("maskable-" + std::to_string(size) + ".png"), render(maskable, size)) && written;
     }
-    const std::filesystem::path scalable = hicolor / "scalable" / "apps" / (std::string(appId) + ".svg");
-    std::error_code error;
-    std::filesystem::create_directories(scalable.parent_path(), error);
-    if (error || !writeText(scalable, svg(icon))) {
-        std::cerr << "render_icons: could not write " << scalable.string() << '\n';
-        written = false;
-    }
-    std::filesystem::create_directories(header.parent_path(), error);
-    if (error || !writeText(header, windowIconHeader(render(icon, windowIconSize)))) {
-        std::cerr << "render_icons: could not write " << header.string() << '\n';
-        written = false;
-    }
+    const auto text = [](const std::string& content) {
+        return [&content](const std::filesystem::path& to) { return writeText(to, content); };
+    };
+    const std::string scalable = svg(icon);
+    written = writeFile(hicolor / "scalable" / "apps" / (appId + ".svg"), text(scalable)) && written;
+    const std::string windowIcon = windowIconHeader(render(icon, windowIconSize));
+    written = writeFile(header, text(windowIcon)) && written;
     return written ? 0 : 1;
 }
