@@ -5,22 +5,19 @@
 import path from 'node:path';
 import { devices } from 'playwright-core';
 
-import { startPageServer } from './serve.mjs';
-import { launchBrowser, openGameAs, repo } from './tests/support.mjs';
+import { launchBrowser, openGameAs, repo, startServer, waitForRow } from './tests/support.mjs';
 
-const server = await startPageServer(path.join(repo, 'build/web'));
+const server = await startServer();
 const browser = await launchBrowser();
 try {
   for (const [name, device] of [['phone-portrait', devices['Pixel 7']], ['phone-landscape', devices['Pixel 7 landscape']]]) {
     // Two device pixels to the CSS pixel keep the pictures small and still sharp.
     const { page, context } = await openGameAs(browser, server, { ...device, deviceScaleFactor: 2 });
-    const rowReads = (row, text) => page.waitForFunction(({ row, text }) =>
-      document.querySelectorAll('#screen-text p')[row - 1]?.textContent === text, { row, text });
-    await rowReads(30, 'Press Any Key...');
+    await waitForRow(page, 30, 'Press Any Key...');
     await page.getByRole('button', { name: 'Space', exact: true }).tap();
-    await rowReads(7, '6 hidden 2 hidden 3 = 23');
+    await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
     await page.getByRole('button', { name: '5', exact: true }).tap();
-    await rowReads(7, '6 5 2 hidden 3 = 23');
+    await waitForRow(page, 7, '6 5 2 hidden 3 = 23');
     await page.waitForTimeout(300);
     const file = path.join(repo, 'docs', `${name}.png`);
     await page.screenshot({ path: file });

@@ -12,15 +12,14 @@ import zlib from 'node:zlib';
 import { devices } from 'playwright-core';
 
 import { startPageServer } from '../serve.mjs';
-import { launchBrowser, loadReferences, openGameAs, repo, waitForPicture } from './support.mjs';
-
-const pageFolder = path.join(repo, 'build/web');
+import { launchBrowser, loadReferences, openGameAs, pageFolder, startServer, waitForPicture, waitForRow }
+  from './support.mjs';
 
 let server;
 let browser;
 
 before(async () => {
-  server = await startPageServer(pageFolder);
+  server = await startServer();
   browser = await launchBrowser();
 });
 
@@ -48,16 +47,6 @@ const viewports = [
 
 const keyNames = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'Space', 'Up', 'Down', 'Left', 'Right', 'Solution',
   'New puzzle', 'Quit'];
-
-// The page's copy of a text row (1-based), as a screen reader finds it.
-const textRow = (page, row) => page.locator('#screen-text p').nth(row - 1);
-
-async function waitForRow(page, row, text, timeout = 10_000) {
-  await page.waitForFunction(({ row, text }) => document.querySelectorAll('#screen-text p')[row - 1]?.textContent === text,
-    { row, text }, { timeout }).catch(async () => {
-    throw new Error(`row ${row} never read "${text}"; it reads "${await textRow(page, row).textContent()}"`);
-  });
-}
 
 async function waitForAnnouncement(page, text, timeout = 10_000) {
   await page.waitForFunction((text) => document.getElementById('announcement').textContent.trim() === text, text,

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, startServer } from './support.mjs';
+import { canvasPicture, launchBrowser, openGame, startServer, waitForPictureMatching } from './support.mjs';
 
 let server;
 let browser;
@@ -36,15 +36,7 @@ function countTimers() {
   }
 }
 
-async function openPage() {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
-  await context.addInitScript(countTimers);
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(server.url);
-  return { page, context, problems };
-}
+const openPage = () => openGame(browser, server, { initScript: countTimers });
 
 // The colour of a pixel of the 640 x 480 picture, #rrggbb, whatever size the canvas has.
 function colourAt(picture, x, y) {
@@ -77,17 +69,6 @@ function cursorIn(picture) {
   return null;
 }
 
-async function waitUntil(page, check, what, timeout = 5000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const picture = await canvasPicture(page);
-    const result = check(picture);
-    if (result) return result;
-    if (Date.now() > end) throw new Error(`the canvas never showed ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 30));
-  }
-}
-
 // A key event as the desktop reports it: its place, its character, and the lock state then.
 function press(page, { key, code, numLock, location = 0 }) {
   return page.locator('#screen').evaluate((canvas, init) => {
@@ -106,9 +87,9 @@ async function focusAwayAndBack(page) {
 }
 
 async function openBoard(page, numLock) {
-  await waitUntil(page, (p) => colourAt(p, 0, 240) === white, 'the title screen');
+  await waitForPictureMatching(page, (p) => colourAt(p, 0, 240) === white, 'the title screen');
   await press(page, { key: ' ', code: 'Space', numLock });
-  await waitUntil(page, (p) => colourAt(p, 600, 300) === lightGrey && cursorIn(p), 'the board');
+  await waitForPictureMatching(page, (p) => colourAt(p, 600, 300) === lightGrey && cursorIn(p), 'the board');
 }
 
 test('the board keeps NumLock off across focus changes; a change made elsewhere carries over', async () => {
@@ -118,7 +99,7 @@ test('the board keeps NumLock off across focus changes; a change made elsewhere 
     await openBoard(page, true);
     const start = cursorIn(await canvasPicture(page));
     await press(page, keypad6(true));
-    const moved = await waitUntil(page, (p) => {
+    const moved = await waitForPictureMatching(page, (p) => {
       const at = cursorIn(p);
       return at && (at.row !== start.row || at.column !== start.column) && at;
     }, 'the cursor moved by keypad 6');
@@ -129,7 +110,7 @@ test('the board keeps NumLock off across focus changes; a change made elsewhere 
       const before = cursorIn(await canvasPicture(page));
       await focusAwayAndBack(page);
       await press(page, keypad6(true));
-      await waitUntil(page, (p) => {
+      await waitForPictureMatching(page, (p) => {
         const at = cursorIn(p);
         return at && (at.row !== before.row || at.column !== before.column);
       }, `the cursor moved by keypad 6 after focus round trip ${round}`);
@@ -141,7 +122,8 @@ test('the board keeps NumLock off across focus changes; a change made elsewhere 
     const here = cursorIn(await canvasPicture(page));
     await focusAwayAndBack(page);
     await press(page, keypad6(false));
-    await waitUntil(page, (p) => digitIn(p, here.row, here.column), 'the 6 typed after NumLock changed elsewhere');
+    await waitForPictureMatching(page, (p) => digitIn(p, here.row, here.column),
+      'the 6 typed after NumLock changed elsewhere');
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
@@ -160,7 +142,7 @@ test('no timer runs while the board waits, and a key still reaches the screen', 
     assert.equal(started, 0, `${started} timers started in 1.5 s of an idle board`);
     const before = cursorIn(await canvasPicture(page));
     await press(page, { key: 'ArrowRight', code: 'ArrowRight' });
-    await waitUntil(page, (p) => {
+    await waitForPictureMatching(page, (p) => {
       const at = cursorIn(p);
       return at && (at.row !== before.row || at.column !== before.column);
     }, 'the cursor moved by Right');

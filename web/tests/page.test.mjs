@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { canvasPicture, launchBrowser, loadReferences, openGame, readText, startServer, textOf,
-  waitForPicture } from './support.mjs';
+  waitForPicture, waitForPictureMatching } from './support.mjs';
 
 let server;
 let browser;
@@ -242,36 +242,22 @@ test('the lock state is taken from the first key after the page gains the keyboa
     // NumLock is off on the board: keypad 5 gives nothing, and Right moves the cursor on.
     await page.keyboard.press('Numpad5');
     await page.keyboard.press('ArrowRight');
-    let picture;
-    await waitForPictureMatching(page, async () => {
-      picture = await canvasPicture(page);
-      return underlineAt(picture, 144)[0] === yellow;
-    });
+    let picture = await waitForPictureMatching(page, (p) => underlineAt(p, 144)[0] === yellow && p);
     assert.equal(readText(picture, references.glyphs, 7, 11, 1)[0].code, 176);
     // Away and back, with NumLock switched on meanwhile: the next key brings the new state.
     await page.locator('#legend').click();
     await page.locator('#screen').click();
     await page.locator('#screen').evaluate((canvas) => canvas.dispatchEvent(new KeyboardEvent('keydown',
       { key: '5', code: 'Numpad5', location: 3, modifierNumLock: true, bubbles: true, cancelable: true })));
-    await waitForPictureMatching(page, async () => {
-      picture = await canvasPicture(page);
-      const [cell] = readText(picture, references.glyphs, 7, 19, 1);
-      return cell?.character === '5' && cell.colour === lightGreen;
+    picture = await waitForPictureMatching(page, (p) => {
+      const [cell] = readText(p, references.glyphs, 7, 19, 1);
+      return cell?.character === '5' && cell.colour === lightGreen && p;
     });
     assert.equal(readText(picture, references.glyphs, 7, 15, 1)[0].colour, white);  // a given cell, untouched
   } finally {
     await context.close();
   }
 });
-
-// Polls the canvas until the check holds, for at most a few seconds.
-async function waitForPictureMatching(page, check, timeout = 5000) {
-  const end = Date.now() + timeout;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('the canvas never showed what was expected');
-    await page.waitForTimeout(30);
-  }
-}
 
 test('with whole pixels only, the picture is enlarged by the largest whole factor that fits the window', async () => {
   const { page, context } = await openGame(browser, server, { width: 700, height: 600 });
@@ -296,6 +282,7 @@ test('the page downloads less than 1 MB', async (t) => {
   const { page, context } = await openGame(browser, server);
   try {
     await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    // As they went on the wire: the gzip copies' sizes, Chromium accepting gzip.
     const files = ['/index.html', '/crossnumber.js', '/crossnumber.wasm'];
     for (const file of files) assert.ok(server.sent.has(file), `${file} was not loaded`);
     const total = files.reduce((sum, file) => sum + server.sent.get(file), 0);

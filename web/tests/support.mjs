@@ -1,47 +1,26 @@
 // What the page's tests share: a static server for build/web, headless Chromium, the page's
-// clock held at noon, the reference pictures of the headless host, and reading the canvas.
+// clock held at noon, the reference pictures of the headless host, and reading the canvas and the
+// page's text.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
+import { startPageServer } from '../serve.mjs';
+
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pageFolder = path.join(repo, 'build/web');
+export const pageFolder = path.join(repo, 'build/web');
 const outputFolder = path.join(repo, 'build/web-test-output');
 
 // ------------------------------------------------------------------ server
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-// Serves build/web on 127.0.0.1 and counts the bytes of every file it sends.
-export async function startServer() {
-  const sent = new Map();
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (name === '/') name = '/index.html';
-    const file = path.join(pageFolder, path.normalize(name));
-    if (!file.startsWith(pageFolder + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      sent.set(name, data.length);
-      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((r) => server.close(r)) };
-}
+// Serves build/web as web/serve.mjs does, compressed where the browser accepts it; `sent` holds
+// the bytes each file went out with, so compressed sizes for the files that have a gzip copy.
+export const startServer = () => startPageServer(pageFolder);
 
 // ------------------------------------------------------------------ browser
 
@@ -84,26 +63,14 @@ function holdDateAtNoon() {
   globalThis.Date = NoonDate;
 }
 
-// A fresh page of the game at noon. A time zone far from UTC shows that the local time is read.
-export async function openGame(browser, server, { width = 1400, height = 1100 } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1,
-    timezoneId: 'Pacific/Auckland' });
-  await context.addInitScript(holdDateAtNoon);
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  await page.goto(server.url);
-  return { page, context, problems };
-}
-
 // A fresh page of the game at noon in a context of these options, such as a device's from
-// playwright-core's `devices`; at `url` when given, else the server's.
-export async function openGameAs(browser, server, contextOptions, { url } = {}) {
+// playwright-core's `devices`; at `url` when given, else the server's. `initScript` runs in the
+// page before its own scripts, after the clock is held. A time zone far from UTC shows that the
+// local time is read.
+export async function openGameAs(browser, server, contextOptions, { url, initScript } = {}) {
   const context = await browser.newContext({ timezoneId: 'Pacific/Auckland', ...contextOptions });
   await context.addInitScript(holdDateAtNoon);
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -113,6 +80,10 @@ export async function openGameAs(browser, server, contextOptions, { url } = {}) 
   await page.goto(url ?? server.url);
   return { page, context, problems };
 }
+
+// The same in a desktop window of this size, one device pixel to the CSS pixel.
+export const openGame = (browser, server, { width = 1400, height = 1100, ...pageOptions } = {}) =>
+  openGameAs(browser, server, { viewport: { width, height }, deviceScaleFactor: 1 }, pageOptions);
 
 // ------------------------------------------------------------------ pictures
 
@@ -227,6 +198,18 @@ export async function waitForPicture(page, references, { timeout = 10_000 } = {}
   }
 }
 
+// Polls the canvas until `check` of its picture gives a true value, and returns that value;
+// `what` names the awaited picture in the error of a time-out.
+export async function waitForPictureMatching(page, check, what = 'what was expected', timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const result = check(await canvasPicture(page));
+    if (result) return result;
+    if (Date.now() > end) throw new Error(`the canvas never showed ${what}`);
+    await page.waitForTimeout(30);
+  }
+}
+
 // ------------------------------------------------------------------ reading text
 
 // Reads text cells of a 640 x 480 picture by the font's glyphs: each character and the colour
@@ -262,3 +245,17 @@ export function readText(picture, glyphs, row, column, length) {
 }
 
 export const textOf = (cells) => cells.map((cell) => (cell ? cell.character : '?')).join('');
+
+// ------------------------------------------------------------------ the page's text
+
+// The page's copy of a text row (1-based), as a screen reader finds it.
+const textRow = (page, row) => page.locator('#screen-text p').nth(row - 1);
+
+// Waits until the page's copy of a text row reads `text`.
+export async function waitForRow(page, row, text, timeout = 10_000) {
+  await page.waitForFunction(
+    ({ row, text }) => document.querySelectorAll('#screen-text p')[row - 1]?.textContent === text,
+    { row, text }, { timeout }).catch(async () => {
+    throw new Error(`row ${row} never read "${text}"; it reads "${await textRow(page, row).textContent()}"`);
+  });
+}
