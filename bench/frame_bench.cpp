@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/DisplayMemory.h"
@@ -34,24 +35,32 @@ DisplayMode modeOf(const benchmark::State& state) {
     return state.range(0) == 0 ? DisplayMode::GraphicsMode : DisplayMode::TextMode;
 }
 
-// A window surface exactly the picture's size at the scale.
+// A window surface of the given size.
 struct Surface {
-    explicit Surface(int scale) : width(640 * scale), height(480 * scale), pixels(static_cast<std::size_t>(width * height)) {}
+    Surface(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width * height)) {}
     PixelTarget target() { return {pixels.data(), width, width, height, 0xFF000000u}; }
     int width;
     int height;
     std::vector<std::uint32_t> pixels;
 };
 
-void label(benchmark::State& state) {
-    state.SetLabel(std::string(modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text") + ", scale " +
-                   std::to_string(state.range(1)));
+std::string modeName(const benchmark::State& state) {
+    return modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text";
 }
 
+// A window exactly the picture's size at the scale of the second argument.
+Surface windowAtScale(const benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(1));
+    return {640 * scale, 480 * scale};
+}
+std::string scaleLabel(const benchmark::State& state) { return modeName(state) + ", scale " + std::to_string(state.range(1)); }
+
+// A 1920 x 1080 screen: the picture fitted to 1440 x 1080 by sharp bilinear, letterboxed.
+Surface screen1080p() { return {1920, 1080}; }
+
 // The whole present: memory to window pixels.
-void BM_MemoryToWindow(benchmark::State& state) {
+void memoryToWindow(benchmark::State& state, Surface surface, const std::string& label) {
     const DisplayMemory memory = sampleMemory(modeOf(state));
-    Surface surface(static_cast<int>(state.range(1)));
     NativeFrame frame;
     for (auto _ : state) {
         renderNativeFrame(memory, false, frame);
@@ -59,14 +68,13 @@ void BM_MemoryToWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.pixels.data());
         benchmark::ClobberMemory();
     }
-    label(state);
+    state.SetLabel(label);
     state.SetItemsProcessed(state.iterations() * surface.width * surface.height);
 }
 
 // The scaling step alone.
-void BM_ScaleToWindow(benchmark::State& state) {
+void scaleToWindow(benchmark::State& state, Surface surface, const std::string& label) {
     const DisplayMemory memory = sampleMemory(modeOf(state));
-    Surface surface(static_cast<int>(state.range(1)));
     NativeFrame frame;
     renderNativeFrame(memory, false, frame);
     for (auto _ : state) {
@@ -74,43 +82,14 @@ void BM_ScaleToWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.pixels.data());
         benchmark::ClobberMemory();
     }
-    label(state);
+    state.SetLabel(label);
     state.SetItemsProcessed(state.iterations() * surface.width * surface.height);
 }
 
-// One frame fitted to a 1920 x 1080 screen: 1440 x 1080 by sharp bilinear, letterboxed.
-void BM_FitTo1080p(benchmark::State& state) {
-    const DisplayMemory memory = sampleMemory(modeOf(state));
-    std::vector<std::uint32_t> pixels(1920 * 1080);
-    const PixelTarget target{pixels.data(), 1920, 1920, 1080, 0xFF000000u};
-    const PictureLayout layout = layoutPicture(1920, 1080);
-    NativeFrame frame;
-    renderNativeFrame(memory, false, frame);
-    for (auto _ : state) {
-        drawPicture(frame, target, layout);
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel(modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text");
-    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
-}
-
-// The whole present to a 1920 x 1080 screen: memory to native frame to the fitted picture.
-void BM_MemoryTo1080p(benchmark::State& state) {
-    const DisplayMemory memory = sampleMemory(modeOf(state));
-    std::vector<std::uint32_t> pixels(1920 * 1080);
-    const PixelTarget target{pixels.data(), 1920, 1920, 1080, 0xFF000000u};
-    const PictureLayout layout = layoutPicture(1920, 1080);
-    NativeFrame frame;
-    for (auto _ : state) {
-        renderNativeFrame(memory, false, frame);
-        drawPicture(frame, target, layout);
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel(modeOf(state) == DisplayMode::GraphicsMode ? "graphics" : "text");
-    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
-}
+void BM_MemoryToWindow(benchmark::State& state) { memoryToWindow(state, windowAtScale(state), scaleLabel(state)); }
+void BM_ScaleToWindow(benchmark::State& state) { scaleToWindow(state, windowAtScale(state), scaleLabel(state)); }
+void BM_MemoryTo1080p(benchmark::State& state) { memoryToWindow(state, screen1080p(), modeName(state)); }
+void BM_FitTo1080p(benchmark::State& state) { scaleToWindow(state, screen1080p(), modeName(state)); }
 
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }

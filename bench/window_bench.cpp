@@ -106,6 +106,25 @@ double peakResidentMegabytes(pid_t pid) {
     return 0;
 }
 
+// What a waiting program costs over `seconds`, once it has settled for a moment.
+struct Waiting {
+    double processorPercent = 0;
+    double wakeupsPerSecond = 0;
+};
+
+Waiting measureWaiting(pid_t pid, int seconds) {
+    std::this_thread::sleep_for(300ms);
+    const long ticksBefore = cpuTicks(pid);
+    const long switchesBefore = contextSwitches(pid);
+    const auto start = SteadyClock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const long ticks = cpuTicks(pid) - ticksBefore;
+    const long switches = contextSwitches(pid) - switchesBefore;
+    const double elapsed = millisecondsSince(start) / 1000.0;
+    return {100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsed,
+            static_cast<double>(switches) / elapsed};
+}
+
 struct Figures {
     std::vector<double> startMs;
     std::vector<double> keyMs;
@@ -181,16 +200,9 @@ void measureRun(const VirtualDisplay& display, const Settings& settings, Figures
     }
 
     // Processor use and wake-ups while the board waits for keys.
-    std::this_thread::sleep_for(300ms);
-    const long ticksBefore = cpuTicks(program.pid());
-    const long switchesBefore = contextSwitches(program.pid());
-    const auto idleStart = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
-    const long ticks = cpuTicks(program.pid()) - ticksBefore;
-    const long switches = contextSwitches(program.pid()) - switchesBefore;
-    const double seconds = millisecondsSince(idleStart) / 1000.0;
-    figures.cpuPercent.push_back(100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds);
-    figures.boardWakeups.push_back(static_cast<double>(switches) / seconds);
+    const Waiting boardWaiting = measureWaiting(program.pid(), settings.idleSeconds);
+    figures.cpuPercent.push_back(boardWaiting.processorPercent);
+    figures.boardWakeups.push_back(boardWaiting.wakeupsPerSecond);
     figures.peakMb.push_back(peakResidentMegabytes(program.pid()));
 
     // Wake-ups while the Solution view waits for Space.
@@ -200,12 +212,7 @@ void measureRun(const VirtualDisplay& display, const Settings& settings, Figures
     if (!beforeView || !timeUntilChanged(display, *window, heading, *beforeView, SteadyClock::now())) {
         throw std::runtime_error("no Solution view");
     }
-    std::this_thread::sleep_for(300ms);
-    const long viewSwitchesBefore = contextSwitches(program.pid());
-    const auto viewStart = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
-    const long viewSwitches = contextSwitches(program.pid()) - viewSwitchesBefore;
-    figures.solutionWakeups.push_back(static_cast<double>(viewSwitches) / (millisecondsSince(viewStart) / 1000.0));
+    figures.solutionWakeups.push_back(measureWaiting(program.pid(), settings.idleSeconds).wakeupsPerSecond);
     display.sendKey(*window, "space");
     std::this_thread::sleep_for(100ms);
 

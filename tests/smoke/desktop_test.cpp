@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "ProgramStart.h"
 #include "SmokeCommon.h"
 #include "XSession.h"
 
@@ -24,11 +25,7 @@ using namespace std::chrono_literals;
 class DesktopTest : public ::testing::Test {
 protected:
     void start(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        process_.emplace(argv, programEnvironment(display_.environment()));
-        window_ = display_.findWindow(title, 10s);
-        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+        ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, arguments, process_, window_));
         // The first picture comes once the program runs, its signal handlers in place.
         const auto first = display_.waitForPicture(
             *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, 10s);
@@ -55,9 +52,7 @@ TEST_P(QuitSignalTest, ExitsWith128PlusTheSignal) {
     ASSERT_NO_FATAL_FAILURE(start({"--scale", "1"}));
     if (c.atClosingScreen) {
         ASSERT_TRUE(display_.pressKeys(*window_, {"space"}));
-        const auto board = display_.waitForPicture(
-            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) == lightGrey; }, 10s);
-        ASSERT_TRUE(board && board->at(600, 300) == lightGrey) << "no board";
+        ASSERT_TRUE(waitForBoard(display_, *window_)) << "no board";
         ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
         const auto closing = display_.waitForPicture(
             *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, 10s);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramStart.h"
 #include "SmokeCommon.h"
 #include "XSession.h"
 
@@ -34,11 +35,7 @@ public:
     }
 
     void start(const std::vector<std::string>& options = {"--scale", "1"}) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), options.begin(), options.end());
-        process_.emplace(argv, programEnvironment(display_.environment()));
-        window_ = display_.findWindow(title, 10s);
-        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+        startProgramOn(display_, options, process_, window_);
     }
 
     // Waits for the title screen's frame: white outer line, blue band inside it.
@@ -54,10 +51,8 @@ public:
         ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_TRUE(titleShown()) << "no title screen; stderr: " << process_->standardError();
         ASSERT_TRUE(display_.pressKeys(*window_, {"Escape"}));
-        const auto board = display_.waitForPicture(
-            *window_, {600, 300, 1, 1}, [&](const Picture& p) { return shows(p.at(600, 300), lightGrey); }, 10s);
-        ASSERT_TRUE(board && shows(board->at(600, 300), lightGrey))
-            << "no board after leaving the title screen: " << (board ? board->at(600, 300) : Colour{});
+        const auto shown = [this](const Colour& seen, const Colour& wanted) { return shows(seen, wanted); };
+        ASSERT_TRUE(waitForBoard(display_, *window_, shown)) << "no board after leaving the title screen";
     }
 
     [[nodiscard]] bool command(const std::vector<std::string>& argv) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Letterbox.h"
+#include "ProgramStart.h"
 #include "SmokeCommon.h"
 #include "XSession.h"
 
@@ -35,11 +36,7 @@ protected:
     }
 
     // Starts the program at scale 1, so that window pixels are picture pixels, and finds its window.
-    void startProgram() {
-        process_.emplace(std::vector<std::string>{program, "--scale", "1", "--integer-scaling"}, programEnvironment(display_.environment()));
-        window_ = display_.findWindow(title, 10s);
-        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
-    }
+    void startProgram() { startProgramOn(display_, {"--scale", "1", "--integer-scaling"}, process_, window_); }
 
     // The first frame the program presents.
     [[nodiscard]] std::optional<Picture> firstFrame() const {
@@ -53,9 +50,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_TRUE(firstFrame()) << "nothing presented";
         ASSERT_TRUE(display_.pressKeys(*window_, {"Escape"}));
-        const auto board = display_.waitForPicture(
-            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) == lightGrey; }, 10s);
-        ASSERT_TRUE(board && board->at(600, 300) == lightGrey) << "no board after leaving the title screen";
+        ASSERT_TRUE(waitForBoard(display_, *window_)) << "no board after leaving the title screen";
     }
 
     [[nodiscard]] Picture picture(const Rect& rect = wholePicture) const {

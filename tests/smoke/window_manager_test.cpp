@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Letterbox.h"
+#include "ProgramStart.h"
 #include "SmokeCommon.h"
 #include "XSession.h"
 
@@ -121,11 +122,8 @@ protected:
     }
 
     // Starts the program, by default at scale 1, and gives its window the keyboard.
-    void startProgram(std::vector<std::string> options = {"--scale", "1", "--integer-scaling"}) {
-        options.insert(options.begin(), program);
-        process_.emplace(options, programEnvironment(display_.environment()));
-        window_ = display_.findWindow(title, 10s);
-        ASSERT_TRUE(window_) << "no window named \"" << title << "\"; stderr: " << process_->standardError();
+    void startProgram(const std::vector<std::string>& options = {"--scale", "1", "--integer-scaling"}) {
+        ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, options, process_, window_));
         ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 10s))
             << "the window was not shown; stderr: " << process_->standardError();
         ASSERT_TRUE(display_.focus(*window_, 5s)) << "the window did not get the keyboard focus";
