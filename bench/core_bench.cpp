@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "puzzle/PuzzleGenerator.h"
 #include "puzzle/PuzzleGrid.h"
 #include "puzzle/RandomSource.h"

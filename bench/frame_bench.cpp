@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "display/DisplayMemory.h"
-#include "display/FrameRenderer.h"
-#include "display/sdl/PictureScaler.h"
+#include "machine/DisplayMemory.h"
+#include "pictures/FrameRenderer.h"
+#include "pictures/PictureScaler.h"
 
 namespace crossnumber {
 namespace {

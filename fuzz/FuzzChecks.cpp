@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "display/Font8x16.h"
+#include "machine/Font8x16.h"
 #include "support/ScreenReader.h"
 
 namespace crossnumber::fuzz {

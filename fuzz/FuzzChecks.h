@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/DisplayMemory.h"
-#include "display/ScreenServices.h"
+#include "machine/DisplayMemory.h"
+#include "machine/ScreenServices.h"
 
 namespace crossnumber::fuzz {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/FrameRenderer.h"
+#include "pictures/FrameRenderer.h"
 
 namespace crossnumber::fuzz {
 

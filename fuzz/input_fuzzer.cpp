@@ -31,12 +31,12 @@
 #include "FuzzBytes.h"
 #include "FuzzChecks.h"
 #include "PictureChecks.h"
-#include "display/Cp437.h"
-#include "display/FrameRenderer.h"
-#include "display/KeyTable.h"
-#include "display/KeyboardServices.h"
-#include "display/sdl/KeyTranslation.h"
-#include "display/sdl/PictureScaler.h"
+#include "machine/Cp437.h"
+#include "pictures/FrameRenderer.h"
+#include "machine/KeyTable.h"
+#include "machine/KeyboardServices.h"
+#include "hosts/sdl/KeyTranslation.h"
+#include "pictures/PictureScaler.h"
 
 namespace crossnumber::fuzz {
 namespace {

@@ -26,9 +26,9 @@
 
 #include "FuzzBytes.h"
 #include "FuzzChecks.h"
-#include "display/KeyboardServices.h"
-#include "display/StrokeInterpreter.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/KeyboardServices.h"
+#include "machine/StrokeInterpreter.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace crossnumber::fuzz {
 namespace {

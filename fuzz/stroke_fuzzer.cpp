@@ -26,8 +26,8 @@
 
 #include "FuzzBytes.h"
 #include "FuzzChecks.h"
-#include "display/StrokeInterpreter.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/StrokeInterpreter.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace crossnumber::fuzz {
 namespace {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <variant>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
-#include "display/sdl/QuitSignals.h"
-#include "display/sdl/SdlHost.h"
-#include "display/sdl/WindowOptions.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
+#include "hosts/sdl/QuitSignals.h"
+#include "hosts/sdl/SdlHost.h"
+#include "hosts/sdl/WindowOptions.h"
 #include "game/GameController.h"
 
 namespace {

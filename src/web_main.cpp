@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
-#include "display/ScreenText.h"
-#include "display/web/WebHost.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
+#include "machine/ScreenText.h"
+#include "hosts/web/WebHost.h"
 #include "game/GameController.h"
 
 // Tells the page that the program has ended, with its exit status.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "game/BoardCursor.h"
 #include "screens/BoardScreen.h"
 #include "support/HeadlessRun.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/BoardScreen.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/Cp437.h"
-#include "display/Utf8.h"
+#include "machine/Cp437.h"
+#include "machine/Utf8.h"
 
 namespace crossnumber {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/StrokeInterpreter.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/StrokeInterpreter.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/CreditLine.h"
 #include "screens/HeaderBand.h"
 #include "support/PngWriter.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/FlagPicture.h"
 #include "support/PngWriter.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "display/Cp437.h"
-#include "display/DisplayMemory.h"
-#include "display/Font8x16.h"
-#include "display/FrameRenderer.h"
+#include "machine/Cp437.h"
+#include "machine/DisplayMemory.h"
+#include "machine/Font8x16.h"
+#include "pictures/FrameRenderer.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"
 

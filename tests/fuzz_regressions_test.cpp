@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "display/KeyTable.h"
-#include "display/ScreenServices.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/KeyTable.h"
+#include "machine/ScreenServices.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "support/ScreenReader.h"
 
 namespace crossnumber {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/Cp437.h"
+#include "machine/Cp437.h"
 #include "support/HeadlessRun.h"
 #include "support/ScreenReader.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/HeaderBand.h"
 #include "support/PngWriter.h"
 

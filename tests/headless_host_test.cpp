@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace crossnumber {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/sdl/KeyTranslation.h"
+#include "hosts/sdl/KeyTranslation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/sdl/PictureScaler.h"
+#include "pictures/PictureScaler.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/Font8x16.h"
-#include "display/ScreenServices.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/Font8x16.h"
+#include "machine/ScreenServices.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "display/Cp437.h"
-#include "display/ScreenServices.h"
-#include "display/ScreenText.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/Cp437.h"
+#include "machine/ScreenServices.h"
+#include "machine/ScreenText.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "support/HeadlessRun.h"
 #include "support/ScreenReader.h"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/ScreenServices.h"
-#include "display/StrokeInterpreter.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/ScreenServices.h"
+#include "machine/StrokeInterpreter.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "support/PngWriter.h"
 #include "support/TestNames.h"
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "display/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/TitleScreen.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"

@@ -1,4 +1,4 @@
-#include "display/sdl/WindowOptions.h"
+#include "hosts/sdl/WindowOptions.h"
 
 #include <gtest/gtest.h>
 

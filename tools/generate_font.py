@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/display/Font8x16.cpp, the embedded 8 x 16 code page 437 font.
+"""Generates src/machine/Font8x16.cpp, the embedded 8 x 16 code page 437 font.
 
 The glyphs come from Uni2-VGA16.psf.gz of Debian's console-setup-linux package (see
 tools/FONT.md for its licence), looked up by the Unicode value of each code page 437
@@ -31,7 +31,7 @@ GLYPH_HEIGHT = 16
 BLANK_CODES = (0, 32, 255)
 
 # The Unicode character of every code page 437 code, identical to cp437ToUnicode in
-# src/display/Cp437.h (checked whenever that header is present).
+# src/machine/Cp437.h (checked whenever that header is present).
 CP437_TO_UNICODE = [
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
     0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193,
@@ -239,7 +239,7 @@ def render(glyphs, origins, font_path: Path, missing, approximated) -> str:
     out.append("//")
     out.append("// One glyph per line: 16 rows from the top, the most significant bit the leftmost pixel.")
     out.append("")
-    out.append('#include "display/Font8x16.h"')
+    out.append('#include "machine/Font8x16.h"')
     out.append("")
     out.append("namespace crossnumber {")
     out.append("")

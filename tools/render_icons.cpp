@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "PngFile.h"
-#include "display/FrameRenderer.h"
-#include "display/ScreenServices.h"
-#include "display/StrokeInterpreter.h"
-#include "display/headless/HeadlessHost.h"
+#include "pictures/FrameRenderer.h"
+#include "machine/ScreenServices.h"
+#include "machine/StrokeInterpreter.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screens/LogoLetters.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "display/ScreenServices.h"
+#include "machine/ScreenServices.h"
 
 namespace crossnumber {
 

@@ -1,6 +1,6 @@
 #include "game/GameController.h"
 
-#include "display/Cp437.h"
+#include "machine/Cp437.h"
 #include "screens/BoardScreen.h"
 #include "screens/ExitScreen.h"
 #include "screens/HeaderBand.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
 #include "game/BoardCursor.h"
 #include "puzzle/PuzzleGenerator.h"
 #include "puzzle/PuzzleGrid.h"

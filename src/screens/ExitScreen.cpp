@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "display/Cp437.h"
+#include "machine/Cp437.h"
 
 namespace crossnumber {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "display/ScreenServices.h"
+#include "machine/ScreenServices.h"
 
 namespace crossnumber {
 

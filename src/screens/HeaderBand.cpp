@@ -1,6 +1,6 @@
 #include "screens/HeaderBand.h"
 
-#include "display/StrokeInterpreter.h"
+#include "machine/StrokeInterpreter.h"
 #include "screens/CreditLine.h"
 #include "screens/LogoLetters.h"
 

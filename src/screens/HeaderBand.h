@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/ScreenServices.h"
+#include "machine/ScreenServices.h"
 
 namespace crossnumber {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/ScreenServices.h"
-#include "display/StrokeInterpreter.h"
+#include "machine/ScreenServices.h"
+#include "machine/StrokeInterpreter.h"
 
 namespace crossnumber {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/Cp437.h"
+#include "machine/Cp437.h"
 
 namespace crossnumber {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
 #include "puzzle/PuzzleGrid.h"
 
 namespace crossnumber {

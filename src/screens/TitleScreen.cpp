@@ -1,6 +1,6 @@
 #include "screens/TitleScreen.h"
 
-#include "display/StrokeInterpreter.h"
+#include "machine/StrokeInterpreter.h"
 #include "screens/FlagPicture.h"
 #include "screens/LogoLetters.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PngFile.h"
-#include "display/FrameRenderer.h"
+#include "pictures/FrameRenderer.h"
 
 namespace crossnumber {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PngFile.h"
-#include "display/DisplayMemory.h"
-#include "display/FrameRenderer.h"
+#include "machine/DisplayMemory.h"
+#include "pictures/FrameRenderer.h"
 #include "support/PngWriter.h"
 
 namespace crossnumber::testing {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "XSession.h"
-#include "display/sdl/X11ErrorFilter.h"
+#include "hosts/sdl/X11ErrorFilter.h"
 
 namespace crossnumber::smoke {
 namespace {

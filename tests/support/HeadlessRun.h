@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "display/KeyboardServices.h"
-#include "display/ScreenServices.h"
-#include "display/headless/HeadlessHost.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenServices.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "game/GameController.h"
 
 namespace crossnumber::testing {

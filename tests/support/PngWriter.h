@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "display/DisplayMemory.h"
-#include "display/FrameRenderer.h"
+#include "machine/DisplayMemory.h"
+#include "pictures/FrameRenderer.h"
 
 namespace crossnumber::testing {
 

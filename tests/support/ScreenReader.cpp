@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "display/Cp437.h"
-#include "display/Font8x16.h"
-#include "display/Utf8.h"
+#include "machine/Cp437.h"
+#include "machine/Font8x16.h"
+#include "machine/Utf8.h"
 
 namespace crossnumber::testing {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/DisplayMemory.h"
+#include "machine/DisplayMemory.h"
 
 namespace crossnumber::testing {
 

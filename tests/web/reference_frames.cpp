@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "display/Font8x16.h"
-#include "display/FrameRenderer.h"
-#include "display/sdl/PictureScaler.h"
+#include "machine/Font8x16.h"
+#include "pictures/FrameRenderer.h"
+#include "pictures/PictureScaler.h"
 #include "support/HeadlessRun.h"
 
 namespace {

@@ -1,0 +1,48 @@
+#include "hosts/sdl/KeyTranslation.h"
+
+#include "machine/Cp437.h"
+
+namespace crossnumber {
+
+KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags) {
+    // The mode key (AltGr on some layouts) is a modifier, but has no USB usage of its own.
+    if (press.scancode == SDL_SCANCODE_MODE) {
+        KeyDownResult result;
+        result.lockFlags = lockFlags;
+        return result;
+    }
+    KeyStroke stroke;
+    stroke.place = press.scancode;  // SDL's scancodes are the USB HID usages
+    if (press.keycode >= SDLK_a && press.keycode <= SDLK_z) stroke.layoutLetter = press.keycode - SDLK_a;
+    stroke.shift = (press.modifiers & KMOD_SHIFT) != 0;
+    stroke.ctrl = (press.modifiers & KMOD_CTRL) != 0;
+    stroke.alt = (press.modifiers & KMOD_ALT) != 0;
+    stroke.repeat = press.repeat;
+    KeyDownResult result = translateKeyStroke(stroke, lockFlags);
+    const bool rightAltOnly = (press.modifiers & KMOD_RALT) != 0 && (press.modifiers & (KMOD_LALT | KMOD_CTRL)) == 0;
+    result.textInputMayReplace = rightAltOnly && !result.takesTextInput && !result.togglesFullscreen;
+    return result;
+}
+
+std::vector<KeyText> translateAltGrText(const KeyPress& press, std::string_view utf8, RightAlt rightAlt) {
+    if (rightAlt == RightAlt::alt) return {};
+    std::vector<KeyText> keys = translateTextInput(utf8);
+    if (rightAlt == RightAlt::altGr || keys.size() != 1) return keys;
+    // The key's own character, as the layout puts it on the key without modifiers.
+    const bool printable = press.keycode > 0 && (press.keycode & SDLK_SCANCODE_MASK) == 0;
+    if (!printable) return keys;
+    const auto lowered = [](int code) { return code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code; };
+    const int typed = static_cast<unsigned char>(keys[0][0]);
+    if (lowered(typed) == lowered(cp437CodeOf(static_cast<char32_t>(press.keycode)))) return {};
+    return keys;
+}
+
+std::uint8_t lockFlagsFromModifiers(std::uint16_t modifiers, std::uint8_t lockFlags) {
+    auto flags = static_cast<std::uint8_t>(lockFlags & ~(numLockBit | capsLockBit | scrollLockBit));
+    if ((modifiers & KMOD_NUM) != 0) flags |= numLockBit;
+    if ((modifiers & KMOD_CAPS) != 0) flags |= capsLockBit;
+    if ((modifiers & KMOD_SCROLL) != 0) flags |= scrollLockBit;
+    return flags;
+}
+
+}  // namespace crossnumber

@@ -1,0 +1,428 @@
+#include "hosts/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "machine/DisplayMemory.h"
+#include "hosts/sdl/KeyTranslation.h"
+#include "pictures/PictureScaler.h"
+#include "hosts/sdl/WindowIcon.h"
+
+namespace crossnumber {
+
+namespace {
+
+constexpr const char* windowTitle = "GLIMMET Crossnumber";
+// At most about 60 presents a second.
+constexpr std::chrono::microseconds presentInterval{16'667};
+// Rests shorter than this are not worth a wake-up of their own.
+constexpr std::chrono::microseconds closeEnough{500};
+// The closing screen's text cursor is on, then off, for this long each.
+constexpr std::chrono::milliseconds cursorBlinkPhase{267};
+// A present that has failed for this long is reported.
+constexpr std::chrono::seconds lastingFailure{1};
+
+std::string sdlReason(const char* what) {
+    const char* reason = SDL_GetError();
+    return reason != nullptr && *reason != '\0' ? std::string(reason) : std::string(what);
+}
+
+bool showsAPicture(const std::string& driver) {
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") return false;
+    // Without a Wayland session its client library would only print a complaint of its own.
+    if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
+    return true;
+}
+
+// Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
+bool takesOurPixels(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
+           format.Bmask == 0x000000FFu;
+}
+
+// Shift, Ctrl, Alt, the logo keys and AltGr.
+bool isModifierKey(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
+}
+
+}  // namespace
+
+SdlHost::VideoSession::VideoSession() {
+    // Our own scaling into the window's surface: no renderer, no GPU context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* const chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen != nullptr && *chosen != '\0') {
+        // The player chose SDL's driver.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video driver"));
+        return;
+    }
+    // Only drivers that show a picture: left to itself SDL would fall back to drawing off
+    // screen, and the program would run on unseen.
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (!showsAPicture(driver)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        reasons += (reasons.empty() ? "" : "; ") + sdlReason((driver + " failed").c_str());
+    }
+    throw HostUnavailable("no display (" + (reasons.empty() ? std::string("no video driver") : reasons) + ")");
+}
+
+SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
+
+SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integerScaling) {
+    SDL_Rect usable{};
+    const WindowScale chosen = chooseWindowScale(
+        options.scale, SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::optional(UsableArea{usable.w, usable.h}) : std::nullopt);
+    if (!chosen.notice.empty()) std::fputs(chosen.notice.c_str(), stderr);
+    const int scale = chosen.scale;
+    windowedWidth_ = screenWidth * scale;
+    windowedHeight_ = screenHeight * scale;
+    window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
+                                   windowedHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) throw HostUnavailable(sdlReason("the window could not be created"));
+    setWindowIcon(window_.get());
+    SDL_SetWindowMinimumSize(window_.get(), screenWidth, screenHeight);
+    if (options.fullscreen) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenWithoutWindowManager();
+    }
+    SDL_StartTextInput();
+    // Until the window first has the keyboard and SDL learns the desktop's locks.
+    lockFlags_ = desktopLocks();
+}
+
+SdlHost::~SdlHost() = default;
+
+// ------------------------------------------------------------------ presenting
+
+void SdlHost::render(const DisplayMemory& display, bool showCursor) {
+    if (frame_.update(display, showCursor)) showPending_ = true;
+}
+
+void SdlHost::present(const DisplayMemory& display) {
+    render(display, false);
+    presentIfDue();
+}
+
+bool SdlHost::windowHidden() const {
+    return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+std::optional<SdlHost::Clock::duration> SdlHost::timeUntilPresentDue() const {
+    // After a failed present only a window event brings the next try: no spinning.
+    if (!showPending_ || presentBlocked_ || windowHidden()) return std::nullopt;
+    return std::max(Clock::duration::zero(), lastShown_ + presentInterval - Clock::now());
+}
+
+void SdlHost::presentIfDue() {
+    const auto due = timeUntilPresentDue();
+    if (due && *due < closeEnough) drawWindow();
+}
+
+std::optional<std::pair<int, int>> SdlHost::realWindowSize() const { return x11WindowSize(window_.get()); }
+
+void SdlHost::coverScreenWithoutWindowManager() {
+    // A window manager makes a fullscreen window cover the screen; on a bare server SDL's
+    // request goes unanswered and the window would keep its size.
+    if (x11HasWindowManager(window_.get())) return;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    if (SDL_GetDisplayBounds(std::max(display, 0), &bounds) != 0) return;
+    x11MoveResize(window_.get(), bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
+bool SdlHost::drawWindowSurface() {
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return false;
+    // The picture is laid out on the window's real size: a surface made for a size the window
+    // never got (fullscreen without a window manager) is shown from its top left.
+    int width = surface->w;
+    int height = surface->h;
+    if (const auto real = realWindowSize()) {
+        width = std::clamp(real->first, 1, width);
+        height = std::clamp(real->second, 1, height);
+    }
+    const PictureLayout layout = pictureLayoutFor(width, height);
+    if (takesOurPixels(*surface->format)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
+                                   surface->format->Amask}, layout);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        if (!staging_ || staging_->w != width || staging_->h != height) {
+            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+            if (!staging_) return false;
+            SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
+        }
+        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
+                                   staging_->h, 0}, layout);
+        if (SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr) != 0) return false;
+    }
+    return SDL_UpdateWindowSurface(window_.get()) == 0;
+}
+
+bool SdlHost::drawWithoutSurface() {
+    if (!x11Presenter_) x11Presenter_ = X11Presenter::forWindow(window_.get());
+    const auto real = realWindowSize();
+    if (!x11Presenter_ || !real) return false;
+    const auto [width, height] = *real;
+    fallbackPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0}, pictureLayoutFor(width, height));
+    return x11Presenter_->show(fallbackPixels_, width, height);
+}
+
+void SdlHost::presentFailed(bool noOtherWay) {
+    presentBlocked_ = true;
+    const auto now = Clock::now();
+    if (!failingSince_) failingSince_ = now;
+    // A surface may be missing for a moment while the window changes; without any way to draw,
+    // the failure lasts.
+    if (!presentFailureReported_ && (noOtherWay || now - *failingSince_ >= lastingFailure)) {
+        presentFailureReported_ = true;
+        std::cerr << "crossnumber: the window cannot show the picture: " << sdlReason("no way to draw in it") << '\n';
+    }
+}
+
+PictureLayout SdlHost::pictureLayoutFor(int width, int height) const {
+    return layoutPicture(width, height, integerScaling_ ? PictureScaling::WholeFactors : PictureScaling::Fit);
+}
+
+void SdlHost::drawWindow() {
+    // A window whose pixel format SDL does not know (8 or 30 bits a pixel) has no surface.
+    const bool unknownFormat = SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_UNKNOWN;
+    if (!(unknownFormat ? drawWithoutSurface() : drawWindowSurface())) {
+        presentFailed(unknownFormat);
+        return;
+    }
+    failingSince_.reset();
+    lastShown_ = Clock::now();
+    showPending_ = false;
+}
+
+void SdlHost::toggleFullscreen() {
+    SDL_Window* const window = window_.get();
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenWithoutWindowManager();
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        // Window managers do not always give the old size back.
+        SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+    }
+    showPending_ = true;
+}
+
+// ------------------------------------------------------------------ events
+
+void SdlHost::pushKey(KeyText key) {
+    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
+}
+
+void SdlHost::flushAltGrKey() {
+    if (!altGrKey_) return;
+    if (!altGrKey_->empty()) pushKey(std::move(*altGrKey_));
+    altGrKey_.reset();
+}
+
+std::uint8_t SdlHost::desktopLocks() const {
+    return lockFlagsFromModifiers(static_cast<std::uint16_t>(SDL_GetModState()), 0);
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& keysym = event.keysym;
+    const auto scancode = static_cast<std::size_t>(keysym.scancode);
+    const bool known = scancode < heldKeys_.size();
+    if (event.repeat != 0 && known && !heldKeys_.test(scancode)) {
+        // The key was let go when the window lost focus: it does not go on repeating.
+        textInputTaken_ = false;
+        return;
+    }
+    if (known) heldKeys_.set(scancode);
+    const KeyPress press{keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0};
+    const KeyDownResult result = translateKeyDown(press, lockFlags_);
+    lockFlags_ = result.lockFlags;
+    textInputTaken_ = result.takesTextInput;
+    if (result.togglesFullscreen) {
+        toggleFullscreen();
+        return;
+    }
+    // A modifier alone is no key press: the Alt of Alt+Enter, or of Alt+Tab to another window,
+    // or one the desktop still holds when the focus comes back, would end the closing screen.
+    if (event.repeat == 0 && !isModifierKey(keysym.scancode)) ++keyPresses_;
+    if (result.textInputMayReplace) {
+        // The text input, if the layout makes a character, follows in the same batch of events.
+        altGrKey_ = result.key;
+        altGrPress_ = press;
+        return;
+    }
+    if (!result.key.empty()) pushKey(result.key);
+}
+
+void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Only a lock the player changed while another window had the keyboard carries over.
+            lockFlags_ = locks_.focusGained(lockFlags_, desktopLocks());
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            locks_.focusLost(desktopLocks());
+            heldKeys_.reset();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            showPending_ = true;
+            break;
+        default:
+            break;
+    }
+    // Any window event is a new chance for a present that failed.
+    presentBlocked_ = false;
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    ++eventsHandled_;
+    if (event.type != SDL_TEXTINPUT) flushAltGrKey();
+    switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramEnd{0};
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key);
+            break;
+        case SDL_KEYUP:
+            if (static_cast<std::size_t>(event.key.keysym.scancode) < heldKeys_.size()) {
+                heldKeys_.reset(static_cast<std::size_t>(event.key.keysym.scancode));
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (altGrKey_) {
+                const auto altGr = x11RightAltIsAltGr(window_.get());
+                const RightAlt rightAlt = !altGr ? RightAlt::unknown : *altGr ? RightAlt::altGr : RightAlt::alt;
+                std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text, rightAlt);
+                if (!keys.empty()) altGrKey_.reset();  // the layout's character instead of the Alt key
+                flushAltGrKey();
+                for (KeyText& key : keys) pushKey(std::move(key));
+            } else if (textInputTaken_) {
+                for (KeyText& key : translateTextInput(event.text.text)) pushKey(std::move(key));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::drainQueuedEvents() {
+    // Takes what SDL has queued without asking the display again.
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+    flushAltGrKey();
+}
+
+void SdlHost::pumpEvents() {
+    SDL_PumpEvents();
+    drainQueuedEvents();
+}
+
+template <typename Done>
+void SdlHost::waitUntil(std::optional<Clock::time_point> deadline, Done done) {
+    bool looked = false;  // at the display's events, during this wait
+    for (;;) {
+        presentIfDue();
+        if (done()) return;
+        std::optional<Clock::duration> wait;
+        if (deadline) {
+            wait = *deadline - Clock::now();
+            if (*wait < closeEnough) {
+                if (looked) return;
+                // Even a wait too short to block takes the events that have arrived.
+                pumpEvents();
+                looked = true;
+                continue;
+            }
+        }
+        if (const auto due = timeUntilPresentDue()) wait = wait ? std::min(*wait, *due) : *due;
+        SDL_Event event;
+        // Blocks on the event queue; an arriving event ends the wait at once. Without a
+        // deadline or a present due, it blocks with no timeout at all.
+        int got = 0;
+        if (wait) {
+            // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
+            const auto milliseconds = (std::chrono::duration_cast<std::chrono::microseconds>(*wait).count() + 500) / 1000;
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds));
+        } else {
+            got = SDL_WaitEvent(&event);
+        }
+        if (got != 0) {
+            handleEvent(event);
+            drainQueuedEvents();
+        }
+        looked = true;
+    }
+}
+
+// ------------------------------------------------------------------ Host
+
+KeyText SdlHost::nextKey(KeyWait wait) {
+    // The wait looks at the event queue first, so a waiting key returns at once.
+    if (wait == KeyWait::untilInput) {
+        const std::uint64_t before = eventsHandled_;
+        waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
+    } else {
+        waitUntil(Clock::now(), [this] { return !keys_.empty(); });
+    }
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void SdlHost::busyWait(std::int64_t count) {
+    if (count <= 0) return;
+    waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
+}
+
+TimeOfDay SdlHost::timeOfDay() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto fraction = duration_cast<milliseconds>(now - system_clock::from_time_t(seconds)).count();
+    return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(std::clamp<long long>(fraction / 10, 0, 99))};
+}
+
+void SdlHost::holdFinalScreen(const DisplayMemory& display) {
+    bool cursorOn = true;
+    std::uint64_t pressesBefore = keyPresses_;
+    try {
+        // Only a key pressed while the closing screen shows ends it, not one typed ahead.
+        pumpEvents();
+        keys_.clear();
+        pressesBefore = keyPresses_;
+        for (;;) {
+            render(display, cursorOn);
+            waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
+            if (keyPresses_ != pressesBefore) return;
+            if (!windowHidden()) cursorOn = !cursorOn;  // unseen, the blink would only cost
+        }
+    } catch (const ProgramEnd&) {
+        // The window was closed: the program ends as after a key.
+    }
+}
+
+}  // namespace crossnumber

@@ -1,0 +1,214 @@
+#include "hosts/sdl/X11Window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <limits>
+#include <unordered_map>
+
+namespace crossnumber {
+
+namespace {
+
+struct X11Handles {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+std::optional<X11Handles> handlesOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return X11Handles{info.info.x11.display, info.info.x11.window};
+}
+
+// Where a channel of 0 to 255 goes in a true-colour pixel with this mask.
+struct Channel {
+    int shift = 0;
+    unsigned long maximum = 0;
+
+    explicit Channel(unsigned long mask) {
+        while (mask != 0 && (mask & 1U) == 0) {
+            mask >>= 1U;
+            ++shift;
+        }
+        maximum = mask;
+    }
+    [[nodiscard]] unsigned long place(std::uint32_t value) const {
+        return ((value * maximum + 127) / 255) << static_cast<unsigned>(shift);
+    }
+};
+
+int distance(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (const unsigned shift : {0U, 8U, 16U}) {
+        const int d = static_cast<int>((a >> shift) & 0xFFU) - static_cast<int>((b >> shift) & 0xFFU);
+        sum += d * d;
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return std::nullopt;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(handles->display, handles->window, &attributes) == 0) return std::nullopt;
+    return std::pair{attributes.width, attributes.height};
+}
+
+bool x11HasWindowManager(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return true;
+    Display* const display = handles->display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &remaining, &data) == Success &&
+                       type == XA_WINDOW && items == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+std::optional<bool> x11RightAltIsAltGr(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return std::nullopt;
+    int firstCode = 0;
+    int lastCode = 0;
+    XDisplayKeycodes(handles->display, &firstCode, &lastCode);
+    XkbStateRec state{};
+    const unsigned group = XkbGetState(handles->display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    bool levelThree = false;
+    for (int code = firstCode; code <= lastCode; ++code) {
+        const KeySym symbol = XkbKeycodeToKeysym(handles->display, static_cast<KeyCode>(code), static_cast<int>(group), 0);
+        if (symbol == XK_Alt_R) return false;
+        if (symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch) levelThree = true;
+    }
+    return levelThree;
+}
+
+void x11MoveResize(SDL_Window* window, int x, int y, int width, int height) {
+    const auto handles = handlesOf(window);
+    if (!handles || width <= 0 || height <= 0) return;
+    XMoveResizeWindow(handles->display, handles->window, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XRaiseWindow(handles->display, handles->window);
+    XFlush(handles->display);
+}
+
+struct X11Presenter::Connection {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool trueColour = false;
+    Channel red{0};  // true colour: where each channel goes
+    Channel green{0};
+    Channel blue{0};
+    std::unordered_map<std::uint32_t, unsigned long> allocated;  // indexed colour: our colour to its cell
+    std::vector<char> bytes;                                     // the image's data
+
+    [[nodiscard]] unsigned long pixelOf(std::uint32_t rgb) {
+        if (trueColour) {
+            return red.place(rgb >> 16 & 0xFFU) | green.place(rgb >> 8 & 0xFFU) | blue.place(rgb & 0xFFU);
+        }
+        if (const auto found = allocated.find(rgb); found != allocated.end()) return found->second;
+        XColor colour{};
+        colour.red = static_cast<unsigned short>((rgb >> 16 & 0xFFU) * 257);
+        colour.green = static_cast<unsigned short>((rgb >> 8 & 0xFFU) * 257);
+        colour.blue = static_cast<unsigned short>((rgb & 0xFFU) * 257);
+        colour.flags = DoRed | DoGreen | DoBlue;
+        unsigned long cell = 0;
+        if (XAllocColor(display, colormap, &colour) != 0) {
+            cell = colour.pixel;
+        } else {
+            // The colormap is full: the nearest colour already given a cell.
+            int best = std::numeric_limits<int>::max();
+            for (const auto& [known, knownCell] : allocated) {
+                if (const int d = distance(known, rgb); d < best) {
+                    best = d;
+                    cell = knownCell;
+                }
+            }
+        }
+        allocated.emplace(rgb, cell);
+        return cell;
+    }
+};
+
+X11Presenter::X11Presenter(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return nullptr;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(handles->display, handles->window, &attributes) == 0) return nullptr;
+    auto connection = std::make_unique<Connection>();
+    connection->display = handles->display;
+    connection->window = handles->window;
+    connection->visual = attributes.visual;
+    connection->depth = attributes.depth;
+    connection->colormap = attributes.colormap;
+    // The visual's class, read the way Xlib's own headers leave it to C and C++ alike.
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* const info = XGetVisualInfo(handles->display, VisualIDMask, &wanted, &count);
+    if (info == nullptr || count < 1) return nullptr;
+    connection->trueColour = info->c_class == TrueColor || info->c_class == DirectColor;
+    XFree(info);
+    connection->red = Channel(attributes.visual->red_mask);
+    connection->green = Channel(attributes.visual->green_mask);
+    connection->blue = Channel(attributes.visual->blue_mask);
+    connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
+    if (connection->gc == nullptr) return nullptr;
+    return std::make_unique<X11Presenter>(std::move(connection));
+}
+
+X11Presenter::~X11Presenter() {
+    if (connection_ && connection_->gc != nullptr) XFreeGC(connection_->display, connection_->gc);
+}
+
+bool X11Presenter::show(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    Connection& c = *connection_;
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return false;
+    }
+    XImage* const image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return false;
+    c.bytes.resize(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height));
+    image->data = c.bytes.data();
+    // Runs of one colour are the rule: the last colour's pixel is kept.
+    std::uint32_t lastRgb = ~pixels[0];
+    unsigned long lastPixel = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t rgb = row[x] & 0xFFFFFFU;
+            if (rgb != lastRgb) {
+                lastRgb = rgb;
+                lastPixel = c.pixelOf(rgb);
+            }
+            XPutPixel(image, x, y, lastPixel);
+        }
+    }
+    XPutImage(c.display, c.window, c.gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(c.display);
+    image->data = nullptr;  // ours, not Xlib's to free
+    XDestroyImage(image);
+    return true;
+}
+
+}  // namespace crossnumber

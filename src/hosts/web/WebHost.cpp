@@ -1,0 +1,314 @@
+#include "hosts/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "machine/DisplayMemory.h"
+#include "machine/KeyboardServices.h"
+#include "machine/ScreenText.h"
+#include "machine/Utf8.h"
+#include "pictures/PictureScaler.h"
+
+// The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
+// its timers; only the time of day comes from the local clock (Date).
+
+// Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize). A
+// negative time sleeps with no timer at all, until the page wakes it.
+EM_ASYNC_JS(void, crossnumber_sleep, (double milliseconds), {
+    await new Promise(resolve => {
+        let timer = null;
+        const wake = () => {
+            if (timer !== null) clearTimeout(timer);
+            if (Module.crossnumberWake === wake) Module.crossnumberWake = null;
+            resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+        Module.crossnumberWake = wake;
+    });
+});
+
+// Puts RGBA pixels on the canvas, at the canvas's own resolution.
+EM_JS(void, crossnumber_showPicture, (const void* pixels, int width, int height), {
+    const canvas = Module.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+// One row of the page's copy of the screen's text (1-based), UTF-8.
+EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.crossnumberShowTextRow(row, UTF8ToString(text)); });
+
+EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
+
+// Milliseconds since local midnight.
+EM_JS(double, crossnumber_timeOfDay, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+
+namespace crossnumber {
+
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// At most about 60 presents a second.
+constexpr Milliseconds presentInterval{1000.0 / 60.0};
+// Rests shorter than this are not worth a timer of their own.
+constexpr Milliseconds closeEnough{0.5};
+// The closing screen's text cursor is on, then off, for this long each.
+constexpr Milliseconds cursorBlinkPhase{267.0};
+
+Milliseconds now() { return Milliseconds{emscripten_get_now()}; }
+
+void sleepFor(Milliseconds duration) { crossnumber_sleep(std::max(0.0, duration.count())); }
+void sleepUntilWoken() { crossnumber_sleep(-1.0); }
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ presenting
+
+void WebHost::render(const DisplayMemory& display, bool showCursor) {
+    const bool changed = frame_.revision != display.revision;
+    if (frame_.update(display, showCursor)) showPending_ = true;
+    if (changed) updateScreenText(display);
+}
+
+void WebHost::present(const DisplayMemory& display) {
+    render(display, false);
+    presentIfDue();
+}
+
+std::optional<WebHost::Milliseconds> WebHost::timeUntilPresentDue() const {
+    if (!showPending_ || crossnumber_pageHidden() != 0) return std::nullopt;
+    return std::max(Milliseconds::zero(), lastShown_ + presentInterval - now());
+}
+
+void WebHost::presentIfDue() {
+    const auto due = timeUntilPresentDue();
+    if (due && *due < closeEnough) drawCanvas();
+}
+
+void WebHost::drawCanvas() {
+    // A graphics picture enlarged by whole factors goes to the canvas as it is, and the page
+    // enlarges it by whole device pixels. Anything else (a smooth fit, the text mode's 640 x 400
+    // stretched to the 4:3 picture) is drawn here at the picture's size in device pixels, so that
+    // the page need not scale it again.
+    const bool asItIs = !layout_.smooth && frame_.frame.width == screenWidth && frame_.frame.height == screenHeight;
+    PictureLayout picture = asItIs ? PictureLayout{} : layout_;
+    picture.left = 0;
+    picture.top = 0;
+    const int width = picture.width;
+    const int height = picture.height;
+    picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    drawPicture(frame_.frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
+    // 0x00RRGGBB to the canvas's byte order R, G, B, A.
+    for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    crossnumber_showPicture(picture_.data(), width, height);
+    lastShown_ = now();
+    showPending_ = false;
+}
+
+PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly) {
+    // Larger than this the canvas would cost more than it shows; the page scales it up instead.
+    constexpr int largestSide = 8192;
+    width = std::clamp(width, 1, largestSide);
+    height = std::clamp(height, 1, largestSide);
+    PictureLayout layout = layoutPicture(width, height, wholeFactorsOnly ? PictureScaling::WholeFactors : PictureScaling::Fit);
+    // Below 1x there is no whole factor: the picture is scaled down to fit all the same.
+    if (layout.width > width || layout.height > height) layout = layoutPicture(width, height, PictureScaling::Fit);
+    if (!(layout == layout_)) {
+        layout_ = layout;
+        showPending_ = true;
+    }
+    return layout;
+}
+
+// The page's copy of the screen's text, row by row, sent when a row changed; then the observer.
+void WebHost::updateScreenText(const DisplayMemory& display) {
+    const int rows = screenTextRows(display);
+    if (static_cast<int>(spokenRows_.size()) != rows) {
+        // A new mode: every row is sent again, and the rows the mode lacks are emptied.
+        for (int row = rows + 1; row <= graphicsTextRows; ++row) crossnumber_showTextRow(row, "");
+        spokenRows_.assign(static_cast<std::size_t>(rows), std::string(1, '\n'));  // no row ever reads so
+    }
+    for (int row = 1; row <= rows; ++row) {
+        std::string text = spokenRow(display, row);
+        std::string& shown = spokenRows_[static_cast<std::size_t>(row - 1)];
+        if (text == shown) continue;
+        shown = std::move(text);
+        crossnumber_showTextRow(row, shown.c_str());
+    }
+    if (screenObserver_) screenObserver_(display);
+}
+
+void WebHost::pressOnScreenKey(const KeyText& key) {
+    ++keyPresses_;
+    pushKey(key);
+}
+
+// ------------------------------------------------------------------ events
+
+void WebHost::pushKey(KeyText key) {
+    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
+}
+
+std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
+    ++eventsHandled_;
+    const KeyStroke& stroke = event.stroke;
+    const bool known = stroke.place > 0 && static_cast<std::size_t>(stroke.place) < heldKeys_.size();
+    const auto place = static_cast<std::size_t>(stroke.place);
+    const bool lockKey =
+        stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock || stroke.place == keyPlace::scrollLock;
+    const auto desktop = static_cast<std::uint8_t>(event.locks & lockBits);
+    if (!lockKey) {
+        // Browsers differ in whether a lock key's own event has its toggle in the state it
+        // reports: only other keys' events tell the desktop's state.
+        if (focusReturned_) {
+            focusReturned_ = false;
+            lockFlags_ = locks_.focusGained(lockFlags_, desktop);
+        }
+        lastDesktopLocks_ = desktop;
+    }
+    const KeyDownResult result = translateKeyStroke(stroke, lockFlags_);
+    // The browser's own keys (F11 for fullscreen) give the program nothing.
+    if (result.togglesFullscreen) return {};
+    std::vector<KeyText> keys;
+    if (result.takesTextInput) {
+        if (event.character != 0) keys = translateTextInput(utf8Of(event.character));
+    } else if (!result.key.empty()) {
+        keys.push_back(result.key);
+    }
+    if (stroke.repeat && known && !heldKeys_.test(place)) {
+        // The key was let go when the page lost focus: it does not go on repeating.
+        return keys;
+    }
+    if (known) heldKeys_.set(place);
+    if (lockKey && !stroke.repeat) {
+        // The desktop's lock toggles with the emulated one.
+        const auto bit = static_cast<std::uint8_t>(lockFlags_ ^ result.lockFlags);
+        locks_.lockKeyPressed(bit);
+        if (lastDesktopLocks_) *lastDesktopLocks_ ^= bit;
+    }
+    lockFlags_ = result.lockFlags;
+    if (!stroke.repeat) ++keyPresses_;
+    for (const KeyText& key : keys) pushKey(key);
+    return keys;
+}
+
+void WebHost::keyUp(int place) {
+    if (place > 0 && static_cast<std::size_t>(place) < heldKeys_.size()) heldKeys_.reset(static_cast<std::size_t>(place));
+}
+
+void WebHost::focusChanged(bool focused) {
+    ++eventsHandled_;
+    if (focused) {
+        focusReturned_ = true;
+    } else {
+        if (lastDesktopLocks_ && !focusReturned_) locks_.focusLost(*lastDesktopLocks_);
+        heldKeys_.reset();
+    }
+}
+
+// ------------------------------------------------------------------ waiting
+
+template <typename Done>
+void WebHost::waitUntil(std::optional<Milliseconds> deadline, Done done) {
+    bool yielded = false;  // to the browser, during this wait
+    for (;;) {
+        presentIfDue();
+        if (done()) return;
+        std::optional<Milliseconds> wait;
+        if (deadline) {
+            wait = *deadline - now();
+            if (*wait < closeEnough) {
+                if (yielded) return;
+                // Even a wait too short for a timer lets the page's events in.
+                sleepFor(Milliseconds::zero());
+                lastYield_ = now();
+                yielded = true;
+                continue;
+            }
+        }
+        if (const auto due = timeUntilPresentDue()) {
+            const Milliseconds untilDue = std::max(*due, closeEnough);
+            wait = wait ? std::min(*wait, untilDue) : untilDue;
+        }
+        // The page ends the sleep early when an event arrives; with nothing to wait for, no
+        // timer runs at all.
+        if (wait) {
+            sleepFor(*wait);
+        } else {
+            sleepUntilWoken();
+        }
+        lastYield_ = now();
+        yielded = true;
+    }
+}
+
+void WebHost::yieldNowAndThen() {
+    // A program that reads keys without ever waiting would otherwise hold the page.
+    if (now() - lastYield_ < presentInterval) return;
+    sleepFor(Milliseconds::zero());
+    lastYield_ = now();
+}
+
+KeyText WebHost::nextKey(KeyWait wait) {
+    // A waiting key returns at once, without yielding.
+    if (keys_.empty()) {
+        if (wait == KeyWait::untilInput) {
+            const std::uint64_t before = eventsHandled_;
+            waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
+        } else {
+            presentIfDue();
+            yieldNowAndThen();
+        }
+    }
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void WebHost::busyWait(std::int64_t count) {
+    if (count <= 0) return;
+    waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
+}
+
+TimeOfDay WebHost::timeOfDay() {
+    const auto milliseconds = static_cast<long long>(crossnumber_timeOfDay());
+    const auto seconds = milliseconds / 1000;
+    return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(std::min<long long>(seconds % 60, 59)), static_cast<int>(milliseconds % 1000 / 10)};
+}
+
+void WebHost::holdFinalScreen(const DisplayMemory& display) {
+    // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
+    // events already on their way are let in first.
+    sleepFor(Milliseconds::zero());
+    keys_.clear();
+    const std::uint64_t pressesBefore = keyPresses_;
+    bool cursorOn = true;
+    for (;;) {
+        render(display, cursorOn);
+        waitUntil(now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
+        if (keyPresses_ != pressesBefore) break;
+        if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // unseen, the blink would only cost
+    }
+    // The program has ended: the closing screen stays, without the blinking cursor.
+    render(display, false);
+    drawCanvas();
+}
+
+}  // namespace crossnumber

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pictures/FrameRenderer.h"
+#include "machine/Host.h"
+#include "machine/KeyTable.h"
+#include "pictures/PictureScaler.h"
+
+namespace crossnumber {
+
+// A key-down event of the page, as its script reads it.
+struct WebKeyEvent {
+    KeyStroke stroke;
+    char32_t character = 0;   // the character the layout gives the key, 0 for none (a named key)
+    std::uint8_t locks = 0;   // the lock bits the browser reports with the event (getModifierState)
+};
+
+// The program in a browser page. It draws the display memory into the page's canvas and turns
+// the page's key events into the program's key texts. The program's waiting places yield to the
+// browser (the build uses Asyncify), so the page stays responsive while the program waits; the
+// page's events are handled while it does.
+class WebHost final : public Host {
+public:
+    WebHost() = default;
+
+    void present(const DisplayMemory& display) override;
+    KeyText nextKey(KeyWait wait) override;
+    void busyWait(std::int64_t count) override;
+    [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
+    void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
+    TimeOfDay timeOfDay() override;
+    void holdFinalScreen(const DisplayMemory& display) override;
+
+    // Events of the page, handled while the program waits. keyDown returns the keys the press
+    // gives (also when they are not buffered, as for a key the page no longer holds down).
+    std::vector<KeyText> keyDown(const WebKeyEvent& event);
+    void keyUp(int place);
+    void focusChanged(bool focused);
+    // The canvas's place on the page, in device pixels: lays the picture out in it and gives
+    // the picture's size. Whole factors only where asked and where at least 1x fits.
+    PictureLayout placeCanvas(int width, int height, bool wholeFactorsOnly);
+    // A key of the page's own buttons: the key text the keyboard's key gives, through the same
+    // queue, so that the program cannot tell them apart.
+    void pressOnScreenKey(const KeyText& key);
+    // Called with the display memory whenever it has changed, once the page's copy of the
+    // screen's text is up to date.
+    void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
+
+    // Keys beyond this many unread are dropped.
+    static constexpr std::size_t keyBufferSize = 64;
+    // The time one busy count lasts.
+    static constexpr std::chrono::microseconds busyCountDuration{60};
+
+private:
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+
+    // Handles due presents, and lets the page's events in, until the deadline or until `done` holds.
+    // No deadline: until `done` holds, with no timer running once no present is due.
+    template <typename Done>
+    void waitUntil(std::optional<Milliseconds> deadline, Done done);
+    // Lets the page's events in, now and then, while the program runs without waiting.
+    void yieldNowAndThen();
+    void render(const DisplayMemory& display, bool showCursor);
+    void presentIfDue();
+    [[nodiscard]] std::optional<Milliseconds> timeUntilPresentDue() const;
+    void drawCanvas();
+    void updateScreenText(const DisplayMemory& display);
+    void pushKey(KeyText key);
+
+    CachedFrame frame_;
+    bool showPending_ = true;  // frame_ differs from the canvas, or the canvas changed its size
+    Milliseconds lastShown_{-1.0e9};
+    std::vector<std::uint32_t> picture_;  // the canvas's pixels, RGBA bytes in memory order
+    PictureLayout layout_;                  // the picture in the canvas's place, device pixels
+
+    std::vector<std::string> spokenRows_;  // the page's copy of the screen's text
+    std::function<void(const DisplayMemory&)> screenObserver_;
+
+    Milliseconds lastYield_{0.0};
+
+    std::deque<KeyText> keys_;
+    std::uint64_t eventsHandled_ = 0;
+    std::uint8_t lockFlags_ = 0;
+    // The browser tells the lock state only with a key event: the first key other than a lock
+    // key after the page gains the keyboard brings the desktop's state to the lock rule.
+    LockFollower locks_;
+    bool focusReturned_ = true;
+    std::optional<std::uint8_t> lastDesktopLocks_;  // as the last key event reported them
+    std::bitset<256> heldKeys_;
+    std::uint64_t keyPresses_ = 0;      // every key pressed, also those that give no key text
+};
+
+}  // namespace crossnumber

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "machine/DisplayMemory.h"
+
+namespace crossnumber {
+
+// A key as the program reads it: empty, one character, or code 0 followed by a scan code.
+using KeyText = std::string;
+
+struct TimeOfDay {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int hundredths = 0;
+};
+
+// Thrown to end the program's flow: at its end, when the window is closed, or after a
+// failure report. main() turns it into the process's exit status.
+struct ProgramEnd {
+    int status = 0;
+};
+
+// How a key read may wait when no key is waiting.
+enum class KeyWait {
+    none,        // returns at once
+    untilInput,  // blocks until the next input or window event arrives, with no timeout
+};
+
+// The narrow platform interface. A host shows the display memory and supplies keys, the
+// keyboard's lock byte and the time; it never draws on its own. The program calls it only
+// from its waiting places (key reads, busy counts, the end), which is where a host may
+// present, handle window events and block briefly.
+class Host {
+public:
+    Host() = default;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    virtual ~Host() = default;
+
+    // Shows the display memory if it changed since it was last shown (or the window needs it).
+    virtual void present(const DisplayMemory& display) = 0;
+    // The next buffered key, or an empty text when none is waiting. With KeyWait::untilInput
+    // an empty buffer first presents any pending frame, then blocks until an event arrives
+    // (a key, a window event), which may still give no key.
+    virtual KeyText nextKey(KeyWait wait) = 0;
+    // Lets the time of `count` busy counts pass, staying responsive.
+    virtual void busyWait(std::int64_t count) = 0;
+    // The emulated keyboard lock byte: bit 5 NumLock, bit 6 CapsLock.
+    [[nodiscard]] virtual std::uint8_t keyboardFlags() const = 0;
+    virtual void setKeyboardFlags(std::uint8_t flags) = 0;
+    virtual TimeOfDay timeOfDay() = 0;
+    // The program's flow has ended; keeps the last screen showing as long as the host does so.
+    virtual void holdFinalScreen(const DisplayMemory& display) = 0;
+    // A platform call failed and was skipped silently.
+    virtual void noteSkippedFailure() {}
+};
+
+}  // namespace crossnumber

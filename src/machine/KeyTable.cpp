@@ -1,0 +1,213 @@
+#include "machine/KeyTable.h"
+
+#include <array>
+#include <optional>
+
+#include "machine/Cp437.h"
+#include "machine/KeyboardServices.h"
+#include "machine/Utf8.h"
+
+namespace crossnumber {
+
+namespace {
+
+// Scan codes of the keyboard's extended keys.
+namespace scan {
+constexpr int shiftTab = 15;
+constexpr int f1 = 59;
+constexpr int home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80, pageDown = 81;
+constexpr int insert = 82, del = 83;
+constexpr int shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
+constexpr int ctrlLeft = 115, ctrlRight = 116, ctrlUp = 141, ctrlDown = 145;
+constexpr int altUp = 152, altLeft = 155, altRight = 157, altDown = 160;
+constexpr int f12 = 134;
+}  // namespace scan
+
+// The scan codes of the letter keys A to Z.
+constexpr std::array<std::uint8_t, 26> letterScanCodes{
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+
+KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(static_cast<unsigned char>(scanCode))}; }
+KeyText character(int code) { return KeyText(1, static_cast<char>(static_cast<unsigned char>(code))); }
+
+// The letter (0 for A) the layout puts on the key, or else the letter of its place.
+std::optional<int> letterOf(const KeyStroke& stroke) {
+    if (stroke.layoutLetter >= 0 && stroke.layoutLetter < 26) return stroke.layoutLetter;
+    if (stroke.place >= keyPlace::a && stroke.place <= keyPlace::z) return stroke.place - keyPlace::a;
+    return std::nullopt;
+}
+
+enum class Arrow { Up, Down, Left, Right };
+
+KeyText arrowKey(Arrow arrow, bool ctrl, bool alt) {
+    switch (arrow) {
+        case Arrow::Up: return extended(alt ? scan::altUp : ctrl ? scan::ctrlUp : scan::up);
+        case Arrow::Down: return extended(alt ? scan::altDown : ctrl ? scan::ctrlDown : scan::down);
+        case Arrow::Left: return extended(alt ? scan::altLeft : ctrl ? scan::ctrlLeft : scan::left);
+        case Arrow::Right: return extended(alt ? scan::altRight : ctrl ? scan::ctrlRight : scan::right);
+    }
+    return {};
+}
+
+// The navigation keys, on their own block or on the keypad with NumLock off.
+std::optional<KeyText> navigationKey(int place, bool ctrl, bool alt) {
+    switch (place) {
+        case keyPlace::up: return arrowKey(Arrow::Up, ctrl, alt);
+        case keyPlace::down: return arrowKey(Arrow::Down, ctrl, alt);
+        case keyPlace::left: return arrowKey(Arrow::Left, ctrl, alt);
+        case keyPlace::right: return arrowKey(Arrow::Right, ctrl, alt);
+        case keyPlace::home: return extended(scan::home);
+        case keyPlace::end: return extended(scan::end);
+        case keyPlace::pageUp: return extended(scan::pageUp);
+        case keyPlace::pageDown: return extended(scan::pageDown);
+        case keyPlace::insert: return extended(scan::insert);
+        case keyPlace::del: return extended(scan::del);
+        default: return std::nullopt;
+    }
+}
+
+struct KeypadKey {
+    char digit;      // with NumLock on
+    int navigation;  // the navigation key's place with NumLock off; 0 for the middle key
+};
+
+std::optional<KeypadKey> keypadKey(int place) {
+    // Keypad 1 to 9, then 0 and the point, in the order of their places.
+    constexpr std::array<KeypadKey, 11> keys{
+        KeypadKey{'1', keyPlace::end},    KeypadKey{'2', keyPlace::down},     KeypadKey{'3', keyPlace::pageDown},
+        KeypadKey{'4', keyPlace::left},   KeypadKey{'5', 0},                  KeypadKey{'6', keyPlace::right},
+        KeypadKey{'7', keyPlace::home},   KeypadKey{'8', keyPlace::up},       KeypadKey{'9', keyPlace::pageUp},
+        KeypadKey{'0', keyPlace::insert}, KeypadKey{'.', keyPlace::del},
+    };
+    if (place < keyPlace::keypad1 || place > keyPlace::keypadPeriod) return std::nullopt;
+    return keys[static_cast<std::size_t>(place - keyPlace::keypad1)];
+}
+
+// Keypad keys are read from their place, not from the text input: the desktop's own NumLock
+// would otherwise decide what they give, and the program's emulated NumLock must.
+std::optional<KeyText> translateKeypad(int place, std::uint8_t lockFlags, bool shift, bool ctrl, bool alt) {
+    switch (place) {
+        case keyPlace::keypadDivide: return character('/');
+        case keyPlace::keypadMultiply: return character('*');
+        case keyPlace::keypadMinus: return character('-');
+        case keyPlace::keypadPlus: return character('+');
+        case keyPlace::keypadEnter: return character('\r');
+        default: break;
+    }
+    const auto key = keypadKey(place);
+    if (!key) return std::nullopt;
+    const bool digits = ((lockFlags & numLockBit) != 0) != shift;
+    if (digits) return ctrl || alt ? KeyText{} : character(key->digit);
+    if (key->navigation == 0) return KeyText{};
+    return navigationKey(key->navigation, ctrl, alt);
+}
+
+std::optional<KeyText> functionKey(int place, bool shift, bool ctrl, bool alt) {
+    if (place == keyPlace::f12) return extended(scan::f12);
+    if (place < keyPlace::f1 || place > keyPlace::f10) return std::nullopt;
+    const int index = place - keyPlace::f1;
+    if (alt) return extended(scan::altF1 + index);
+    if (ctrl) return extended(scan::ctrlF1 + index);
+    if (shift) return extended(scan::shiftF1 + index);
+    return extended(scan::f1 + index);
+}
+
+std::optional<std::uint8_t> lockBitOf(int place) {
+    switch (place) {
+        case keyPlace::numLock: return numLockBit;
+        case keyPlace::capsLock: return capsLockBit;
+        case keyPlace::scrollLock: return scrollLockBit;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags) {
+    KeyDownResult result;
+    result.lockFlags = lockFlags;
+    const bool shift = stroke.shift;
+    const bool ctrl = stroke.ctrl;
+    const bool alt = stroke.alt;
+
+    if (const auto bit = lockBitOf(stroke.place)) {
+        if (!stroke.repeat) result.lockFlags = static_cast<std::uint8_t>(lockFlags ^ *bit);
+        return result;
+    }
+    if (stroke.place >= keyPlace::firstModifier && stroke.place <= keyPlace::lastModifier) return result;
+    if (stroke.place == keyPlace::f11 || (alt && stroke.place == keyPlace::enter)) {
+        result.togglesFullscreen = !stroke.repeat;
+        return result;
+    }
+    if (const auto key = translateKeypad(stroke.place, lockFlags, shift, ctrl, alt)) {
+        result.key = *key;
+        return result;
+    }
+    if (const auto key = functionKey(stroke.place, shift, ctrl, alt)) {
+        result.key = *key;
+        return result;
+    }
+    if (const auto key = navigationKey(stroke.place, ctrl, alt)) {
+        result.key = *key;
+        return result;
+    }
+    switch (stroke.place) {
+        case keyPlace::enter: result.key = character('\r'); return result;
+        case keyPlace::escape: result.key = character(27); return result;
+        case keyPlace::backspace: result.key = character('\b'); return result;
+        case keyPlace::tab: result.key = shift ? extended(scan::shiftTab) : character('\t'); return result;
+        default: break;
+    }
+    if (alt) {
+        if (const auto letter = letterOf(stroke)) result.key = extended(letterScanCodes[static_cast<std::size_t>(*letter)]);
+        return result;
+    }
+    if (ctrl) {
+        if (const auto letter = letterOf(stroke)) result.key = character(*letter + 1);
+        return result;
+    }
+    // An ordinary key: its character, as the layout makes it, arrives as text input.
+    result.takesTextInput = true;
+    return result;
+}
+
+std::uint8_t LockFollower::focusGained(std::uint8_t emulated, std::uint8_t desktop) {
+    std::uint8_t flags = emulated;
+    if (!taken_) {
+        taken_ = true;
+        flags = static_cast<std::uint8_t>((emulated & ~lockBits) | (desktop & lockBits));
+    } else if (desktopAtFocusLoss_) {
+        flags = static_cast<std::uint8_t>(emulated ^ ((*desktopAtFocusLoss_ ^ desktop) & lockBits));
+    }
+    desktopAtFocusLoss_.reset();
+    return flags;
+}
+
+void LockFollower::focusLost(std::uint8_t desktop) {
+    if (taken_) desktopAtFocusLoss_ = static_cast<std::uint8_t>(desktop & lockBits);
+}
+
+void LockFollower::lockKeyPressed(std::uint8_t bit) {
+    if (desktopAtFocusLoss_) *desktopAtFocusLoss_ ^= static_cast<std::uint8_t>(bit & lockBits);
+}
+
+std::vector<KeyText> translateTextInput(std::string_view utf8) {
+    std::vector<KeyText> keys;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto decoded = decodeUtf8(utf8, i);
+        if (!decoded) {
+            ++i;  // a malformed byte gives nothing; what follows it may still be a character
+            continue;
+        }
+        i += decoded->length;
+        const char32_t unicode = decoded->code;
+        if (unicode < 0x20 || unicode == 0x7F) continue;  // control characters come from their keys
+        const int code = cp437CodeOf(unicode);
+        if (code > 0) keys.push_back(character(code));
+    }
+    return keys;
+}
+
+}  // namespace crossnumber

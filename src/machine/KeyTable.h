@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "machine/Host.h"
+
+namespace crossnumber {
+
+// The lock byte's ScrollLock bit, beside its NumLock and CapsLock bits (numLockBit, capsLockBit).
+inline constexpr std::uint8_t scrollLockBit = 16;
+// The bits of the lock byte that follow lock keys.
+inline constexpr std::uint8_t lockBits = 16 | 32 | 64;
+
+// Carries the desktop's lock state into the emulated lock byte across focus changes. The
+// desktop's state is taken once, at the first focus; after that only a change the player
+// made in another window carries over, so the program's own writes (the board switching
+// NumLock off) survive a switch of windows.
+class LockFollower {
+public:
+    // The window has the keyboard and the desktop's lock bits are `desktop`: the emulated
+    // byte to use from now on.
+    [[nodiscard]] std::uint8_t focusGained(std::uint8_t emulated, std::uint8_t desktop);
+    // The window loses the keyboard while the desktop's lock bits are `desktop`.
+    void focusLost(std::uint8_t desktop);
+    // A lock key pressed in the window toggled the desktop's lock as well as the emulated one.
+    void lockKeyPressed(std::uint8_t bit);
+    [[nodiscard]] bool taken() const { return taken_; }
+
+private:
+    bool taken_ = false;
+    std::optional<std::uint8_t> desktopAtFocusLoss_;
+};
+
+// A key's place on the keyboard as its USB HID usage ID: the numbering that SDL's scancodes
+// and the browser's KeyboardEvent.code values both follow, so every host can use one table.
+namespace keyPlace {
+inline constexpr int a = 4, z = 29;
+inline constexpr int enter = 40, escape = 41, backspace = 42, tab = 43;
+inline constexpr int capsLock = 57;
+inline constexpr int f1 = 58, f10 = 67, f11 = 68, f12 = 69;
+inline constexpr int scrollLock = 71;
+inline constexpr int insert = 73, home = 74, pageUp = 75, del = 76, end = 77, pageDown = 78;
+inline constexpr int right = 79, left = 80, down = 81, up = 82;
+inline constexpr int numLock = 83;
+inline constexpr int keypadDivide = 84, keypadMultiply = 85, keypadMinus = 86, keypadPlus = 87, keypadEnter = 88;
+inline constexpr int keypad1 = 89, keypad0 = 98, keypadPeriod = 99;
+inline constexpr int firstModifier = 224, lastModifier = 231;  // left Ctrl ... right GUI
+}  // namespace keyPlace
+
+// One key press as the host sees it.
+struct KeyStroke {
+    int place = 0;          // keyPlace: the key's USB HID usage, 0 when unknown
+    int layoutLetter = -1;  // 0 for A to 25 for Z: the letter the layout puts on the key; -1 for none
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool repeat = false;    // sent by the desktop's key repeat
+};
+
+// What one key press does.
+struct KeyDownResult {
+    KeyText key;                    // the key for the program; empty when the key gives none by itself
+    bool takesTextInput = false;    // an ordinary key: its character comes from the host's text input
+    std::uint8_t lockFlags = 0;     // the lock byte after the key
+    bool togglesFullscreen = false; // Alt+Enter or F11, which belong to the window
+    // Pressed with AltGr: a text input that follows may give the layout's character instead
+    // of `key` (see translateAltGrText).
+    bool textInputMayReplace = false;
+};
+
+// Translates a key press into the keyboard's standard codes by the emulated lock byte, which
+// the keypad consults and the lock keys toggle.
+[[nodiscard]] KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags);
+
+// The keys of a text input: one code page 437 character per key. Characters outside code
+// page 437, control characters and malformed sequences are dropped.
+[[nodiscard]] std::vector<KeyText> translateTextInput(std::string_view utf8);
+
+}  // namespace crossnumber

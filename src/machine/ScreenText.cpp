@@ -1,0 +1,51 @@
+#include "machine/ScreenText.h"
+
+#include <cstdint>
+
+#include "machine/Cp437.h"
+#include "machine/Utf8.h"
+
+namespace crossnumber {
+
+namespace {
+
+// Box drawing, block elements and shades (U+2500 to U+259F), the control picture codes 0 and
+// the blank 255: nothing to say.
+bool silent(char32_t c) { return (c >= 0x2500 && c <= 0x259F) || c == 0 || c == 0xA0 || c == ' '; }
+
+std::uint8_t characterAt(const DisplayMemory& memory, int row, int column) {
+    return memory.mode == DisplayMode::GraphicsMode ? memory.graphicsCharacter(row, column) : memory.cell(row, column).character;
+}
+
+}  // namespace
+
+int screenTextRows(const DisplayMemory& memory) {
+    return memory.mode == DisplayMode::GraphicsMode ? graphicsTextRows : textModeRows;
+}
+
+std::string spokenRow(const DisplayMemory& memory, int row) {
+    std::string out;
+    bool gap = false;  // a blank is due before the next word
+    const auto word = [&](auto append) {
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        append();
+    };
+    for (int column = 1; column <= textColumns; ++column) {
+        const std::uint8_t code = characterAt(memory, row, column);
+        if (code == lightShade) {
+            word([&] { out += "hidden"; });
+            gap = true;
+            continue;
+        }
+        const char32_t c = code == 0 ? U' ' : cp437ToUnicode[code];
+        if (silent(c)) {
+            gap = true;
+            continue;
+        }
+        word([&] { appendUtf8(out, c); });
+    }
+    return out;
+}
+
+}  // namespace crossnumber

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "pictures/FrameRenderer.h"
+
+namespace crossnumber {
+
+// The whole factors a window may show the picture at.
+inline constexpr int minimumWindowScale = 1;
+inline constexpr int maximumWindowScale = 8;
+
+// How the picture may be enlarged: to fill the space, or by whole factors only.
+enum class PictureScaling { Fit, WholeFactors };
+
+// Where the 4:3 picture sits in the target, centred, the rest black.
+//
+// A whole multiple of 640 x 480, sampled nearest-neighbour, where the largest one that fits
+// leaves at most a fifth of the target's width and of its height unused; otherwise the largest
+// 4:3 picture that fits, sharp bilinear: enlarged by the largest whole factor not above the fit
+// (`scale`, 0 when the fit is below 1), then brought to its size by a smooth final step.
+// Whole factors only: a target smaller than 640 x 480 shows the picture's middle.
+struct PictureLayout {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    int width = 640;
+    int height = 480;
+    bool smooth = false;  // a smooth step brings the picture to its size
+
+    friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
+};
+
+[[nodiscard]] PictureLayout layoutPicture(int targetWidth, int targetHeight,
+                                          PictureScaling scaling = PictureScaling::Fit);
+
+// 32-bit pixels with red in bits 16-23, green in 8-15 and blue in 0-7.
+struct PixelTarget {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int width = 0;
+    int height = 0;
+    std::uint32_t setBits = 0;  // or-ed into every pixel, e.g. an opaque alpha
+};
+
+// Draws the frame into the target by the layout, the letterbox around it black. A frame as
+// wide as 640 is scaled by whole pixels; a frame of fewer rows than the picture's 480 (text
+// mode's 400) is stretched to them by a whole-number pre-scale and a linear filter, which
+// keeps its rows even in height and its edges sharp.
+// A smooth layout scales the frame by sharp bilinear on each axis on its own (below 1, by
+// averaging the area each target pixel covers).
+void drawPicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout);
+// The same by layoutPicture(target.width, target.height).
+void drawPicture(const NativeFrame& frame, const PixelTarget& target);
+
+// The largest scale at which the window fits the desktop's usable area, 1 to 8.
+[[nodiscard]] int fittingScale(int usableWidth, int usableHeight);
+
+}  // namespace crossnumber
