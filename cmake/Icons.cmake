@@ -1,17 +1,8 @@
 # The program's icons, rendered at build time from the title screen's art by the headless host,
 # and the window icon compiled into the window host.
 
-find_package(PNG REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/IconTools.cmake)
 
-# PNG files through libpng, for the icon renderer, the screen renderer and the tests.
-add_library(crossnumber_png STATIC ${CMAKE_SOURCE_DIR}/tools/PngFile.cpp)
-target_include_directories(crossnumber_png PUBLIC ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(crossnumber_png PUBLIC PNG::PNG)
-
-add_executable(render_icons ${CMAKE_SOURCE_DIR}/tools/render_icons.cpp)
-target_link_libraries(render_icons PRIVATE crossnumber_core crossnumber_png)
-
-set(CROSSNUMBER_APP_ID games.fjordwick.Crossnumber)
 set(CROSSNUMBER_ICON_SIZES 16 22 24 32 48 64 128 192 256 512)
 set(CROSSNUMBER_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(CROSSNUMBER_WINDOW_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/WindowIconPixels.h)

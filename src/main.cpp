@@ -16,15 +16,24 @@
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/sdl/WindowOptions.h"
 #include "game/GameController.h"
+#ifdef _WIN32
+// SDL's entry point for Windows programs calls this main (the header renames it) with the
+// command line in UTF-8.
+#include <SDL_main.h>
+
+#include "hosts/sdl/windows/Console.h"
+#endif
 
 namespace {
 
 // The window's class (X11) and application id (Wayland) name the desktop entry, so that the
 // desktop shows the entry's name and icon for the window; a value the player set stays.
 void nameTheWindowAfterTheDesktopEntry() {
+#ifndef _WIN32
     constexpr const char* desktopEntryId = "games.fjordwick.Crossnumber";
     setenv("SDL_VIDEO_X11_WMCLASS", desktopEntryId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopEntryId, 0);
+#endif
 }
 
 // Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
@@ -46,6 +55,9 @@ int finishEarly(const crossnumber::OptionsExit& exit) {
 
 int main(int argc, char** argv) {
     using namespace crossnumber;
+#ifdef _WIN32
+    useParentConsole();
+#endif
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
     nameTheWindowAfterTheDesktopEntry();

@@ -220,19 +220,50 @@ TEST(KeyTranslation, TextInputBecomesCodePage437Characters) {
 
 // X11 reports AltGr as the right Alt: the key's Alt code waits for the text input that may follow.
 TEST(KeyTranslation, RightAltKeysMayTakeTheirTextInput) {
-    const KeyDownResult altGrM = translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, 0);
+    const KeyDownResult altGrM = translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT, false}, 0, AltGrReport::rightAlt);
     EXPECT_EQ(altGrM.key, ext(50)) << "Alt+M, unless the layout makes a character";
     EXPECT_TRUE(altGrM.textInputMayReplace);
     EXPECT_FALSE(altGrM.takesTextInput);
-    const KeyDownResult altGrDigit = translateKeyDown({SDL_SCANCODE_1, 0x105, KMOD_RALT, false}, 0);
+    const KeyDownResult altGrDigit = translateKeyDown({SDL_SCANCODE_1, 0x105, KMOD_RALT, false}, 0, AltGrReport::rightAlt);
     EXPECT_EQ(altGrDigit.key, none);
     EXPECT_TRUE(altGrDigit.textInputMayReplace);
     // The left Alt, and Ctrl with either Alt, stay Alt keys whatever text comes.
-    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_LALT, false}, 0).textInputMayReplace);
-    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LCTRL, false}, 0).textInputMayReplace);
-    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_NONE, false}, 0).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_LALT, false}, 0, AltGrReport::rightAlt).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_RALT | KMOD_LCTRL, false}, 0, AltGrReport::rightAlt).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_M, SDLK_m, KMOD_NONE, false}, 0, AltGrReport::rightAlt).textInputMayReplace);
     // Alt+Enter keeps toggling fullscreen.
-    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}, 0).textInputMayReplace);
+    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}, 0, AltGrReport::rightAlt).textInputMayReplace);
+}
+
+// Windows reports AltGr as the left Ctrl with the right Alt: those keys too wait for their text
+// input, and the right Alt alone still does (an Alt there sends no text).
+TEST(KeyTranslation, WindowsAltGrKeysMayTakeTheirTextInput) {
+    struct ChordCase {
+        std::uint16_t modifiers;
+        bool mayTakeText;
+    };
+    for (const ChordCase& c : std::vector<ChordCase>{
+             {KMOD_LCTRL | KMOD_RALT, true},
+             {KMOD_LCTRL | KMOD_RALT | KMOD_LSHIFT, true},
+             {KMOD_RALT, true},
+             {KMOD_RCTRL | KMOD_RALT, false},
+             {KMOD_LCTRL | KMOD_LALT, false},
+             {KMOD_LCTRL | KMOD_LALT | KMOD_RALT, false},
+             {KMOD_LCTRL, false},
+         }) {
+        const KeyDownResult result =
+            translateKeyDown({SDL_SCANCODE_Q, SDLK_q, c.modifiers, false}, 0, AltGrReport::leftCtrlWithRightAlt);
+        EXPECT_EQ(result.textInputMayReplace, c.mayTakeText) << "modifiers " << c.modifiers;
+        EXPECT_FALSE(result.takesTextInput) << "modifiers " << c.modifiers;
+    }
+    // The digit a Lithuanian layout gives with AltGr replaces the key's Ctrl+Alt code.
+    const KeyPress altGr1{SDL_SCANCODE_1, 0x105, KMOD_LCTRL | KMOD_RALT, false};
+    EXPECT_TRUE(translateKeyDown(altGr1, 0, AltGrReport::leftCtrlWithRightAlt).textInputMayReplace);
+    EXPECT_EQ(translateAltGrText(altGr1, "1", RightAlt::unknown), std::vector<KeyText>{chr('1')});
+    // Alt+Enter keeps toggling fullscreen.
+    EXPECT_FALSE(
+        translateKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}, 0, AltGrReport::leftCtrlWithRightAlt)
+            .textInputMayReplace);
 }
 
 TEST(KeyTranslation, AltGrTextGivesTheLayoutsCharacterAndAnAltsTextNothing) {

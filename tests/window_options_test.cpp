@@ -107,6 +107,36 @@ TEST(WindowOptions, ANameLessCallStillNamesTheProgram) {
     EXPECT_TRUE(std::get<OptionsExit>(parsed).text.starts_with("crossnumber: ")) << std::get<OptionsExit>(parsed).text;
 }
 
+// Messages name the program by its base name: without its folder, and on Windows without ".exe".
+TEST(WindowOptions, MessagesNameTheProgramByItsBaseName) {
+    struct NameCase {
+        const char* calledAs;
+        const char* named;
+    };
+    for (const NameCase& c : std::vector<NameCase>{
+             {"crossnumber", "crossnumber"},
+             {"/usr/games/crossnumber", "crossnumber"},
+#ifdef _WIN32
+             {"Z:\\build\\crossnumber.exe", "crossnumber"},
+             {"C:\\Games\\Crossnumber\\CROSSNUMBER.EXE", "CROSSNUMBER"},
+             {"C:/Games/crossnumber.exe", "crossnumber"},
+             {"D:crossnumber", "crossnumber"},
+             {".exe", ".exe"},
+#else
+             // A backslash is an ordinary character of a Linux file name, shown escaped.
+             {"./odd\\name", "odd\\\\name"},
+             {"crossnumber.exe", "crossnumber.exe"},
+#endif
+         }) {
+        const std::vector<const char*> argv{c.calledAs, "--bogus"};
+        const ParsedOptions parsed = parse(argv);
+        ASSERT_TRUE(std::holds_alternative<OptionsExit>(parsed)) << c.calledAs;
+        EXPECT_EQ(std::get<OptionsExit>(parsed).text,
+                  std::string(c.named) + ": unknown option '--bogus'\nTry '" + c.named + " --help'.\n")
+            << c.calledAs;
+    }
+}
+
 TEST(WindowOptions, HelpListsTheOptionsAndTheGamesKeys) {
     const std::string help = windowUsage("crossnumber");
     for (const char* line : {"  --scale N", "  --fullscreen", "  -h, --help", "  --version", "  1 ... 9 ", "  Space ",

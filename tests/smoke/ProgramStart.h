@@ -22,7 +22,7 @@ inline void startProgramOn(const VirtualDisplay& display, const std::vector<std:
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     process.emplace(argv, programEnvironment(display.environment()));
-    window = display.findWindow(title, std::chrono::seconds(10));
+    window = display.findWindow(title, windowStartTimeout);
     ASSERT_TRUE(window) << "no window named \"" << title << "\"; stderr: " << process->standardError();
 }
 

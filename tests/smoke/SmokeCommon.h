@@ -2,6 +2,7 @@
 
 // What the smoke tests share: the program under test, its colours and its text cells.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,27 @@ namespace crossnumber::smoke {
 
 inline const std::string program = CROSSNUMBER_BINARY;
 inline const std::string title = "GLIMMET Crossnumber";
+
+#ifdef CROSSNUMBER_PROGRAM_UNDER_WINE
+// Wine may first start its own services, and the program's first window takes longer.
+inline constexpr std::chrono::seconds windowStartTimeout{30};
+#else
+inline constexpr std::chrono::seconds windowStartTimeout{10};
+#endif
+
+// The program's text output with its line ends as on Linux: Windows ends lines with "\r\n".
+inline std::string withLinuxLineEnds(std::string text) {
+#ifdef CROSSNUMBER_PROGRAM_UNDER_WINE
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lines += text[i];
+    }
+    return lines;
+#else
+    return text;
+#endif
+}
 
 inline constexpr Colour black{0, 0, 0};
 inline constexpr Colour blue{0, 0, 170};

@@ -210,6 +210,10 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
     EXPECT_EQ(picture({0, 56, 288, 424}).pixels, board.pixels);
 }
 
+#ifndef CROSSNUMBER_PROGRAM_UNDER_WINE
+// Wine keeps a window to its minimum size itself, and a Wine program without a display is Wine's
+// own failure: these two apply only to the Linux program.
+
 // Without a window manager nothing holds the window to its minimum size. Smaller, it shows the
 // middle of the picture at scale 1; back at the minimum, the whole picture again.
 TEST_F(SmokeTest, WindowBelowItsMinimumSizeShowsThePictureMiddle) {
@@ -233,6 +237,8 @@ TEST_F(SmokeTest, WindowBelowItsMinimumSizeShowsThePictureMiddle) {
     EXPECT_TRUE(process_->running());
 }
 
+#endif
+
 TEST_F(SmokeTest, ClosingTheWindowAtTheBoardEndsWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     display_.requestClose(*window_);
@@ -248,6 +254,7 @@ TEST_F(SmokeTest, ClosingTheWindowOnTheClosingScreenEndsWithStatusZero) {
     expectExitStatus(0);
 }
 
+#ifndef CROSSNUMBER_PROGRAM_UNDER_WINE
 TEST(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
     const auto result = runCommand({program}, programEnvironment(cleanEnvironment()), 10s);
     ASSERT_TRUE(result) << "the program waited without a display";
@@ -257,6 +264,7 @@ TEST(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
     EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
     EXPECT_TRUE(result->output.empty());
 }
+#endif
 
 struct CommandLineCase {
     std::vector<std::string> arguments;
@@ -280,13 +288,15 @@ TEST_P(SmokeCommandLine, ExitsBeforeOpeningAWindow) {
     const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), 10s);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
+    const std::string output = withLinuxLineEnds(result->output);
+    const std::string error = withLinuxLineEnds(result->error);
     if (c.usageOnStandardError) {
-        EXPECT_TRUE(result->output.empty());
-        EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
-        EXPECT_TRUE(result->error.ends_with("\nTry 'crossnumber --help'.\n")) << result->error;
+        EXPECT_TRUE(output.empty());
+        EXPECT_TRUE(error.starts_with("crossnumber: ")) << error;
+        EXPECT_TRUE(error.ends_with("\nTry 'crossnumber --help'.\n")) << error;
     } else {
-        EXPECT_TRUE(result->error.empty()) << result->error;
-        EXPECT_TRUE(result->output.starts_with(c.outputStart)) << result->output;
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_TRUE(output.starts_with(c.outputStart)) << output;
     }
 }
 

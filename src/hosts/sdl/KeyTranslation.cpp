@@ -4,7 +4,7 @@
 
 namespace crossnumber {
 
-KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags) {
+KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags, AltGrReport altGr) {
     // The mode key (AltGr on some layouts) is a modifier, but has no USB usage of its own.
     if (press.scancode == SDL_SCANCODE_MODE) {
         KeyDownResult result;
@@ -19,8 +19,10 @@ KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags) {
     stroke.alt = (press.modifiers & KMOD_ALT) != 0;
     stroke.repeat = press.repeat;
     KeyDownResult result = translateKeyStroke(stroke, lockFlags);
-    const bool rightAltOnly = (press.modifiers & KMOD_RALT) != 0 && (press.modifiers & (KMOD_LALT | KMOD_CTRL)) == 0;
-    result.textInputMayReplace = rightAltOnly && !result.takesTextInput && !result.togglesFullscreen;
+    // Windows adds the left Ctrl to AltGr; the right Ctrl or the left Alt makes it a plain chord.
+    const std::uint16_t notAltGr = altGr == AltGrReport::rightAlt ? KMOD_LALT | KMOD_CTRL : KMOD_LALT | KMOD_RCTRL;
+    const bool mayBeAltGr = (press.modifiers & KMOD_RALT) != 0 && (press.modifiers & notAltGr) == 0;
+    result.textInputMayReplace = mayBeAltGr && !result.takesTextInput && !result.togglesFullscreen;
     return result;
 }
 

@@ -20,9 +20,20 @@ struct KeyPress {
     bool repeat = false;                           // sent by the desktop's key repeat
 };
 
+// How the desktop reports AltGr on layouts that have it: X11 as the right Alt alone, Windows as
+// the left Ctrl with the right Alt.
+enum class AltGrReport { rightAlt, leftCtrlWithRightAlt };
+#ifdef _WIN32
+inline constexpr AltGrReport desktopAltGrReport = AltGrReport::leftCtrlWithRightAlt;
+#else
+inline constexpr AltGrReport desktopAltGrReport = AltGrReport::rightAlt;
+#endif
+
 // Translates a key-down event by the emulated lock byte, which the keypad consults and the
-// lock keys toggle. Ordinary characters come from the text input (translateTextInput).
-[[nodiscard]] KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags);
+// lock keys toggle. Ordinary characters come from the text input (translateTextInput). A key
+// pressed with what may be AltGr waits for the text input that may follow (textInputMayReplace).
+[[nodiscard]] KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags,
+                                             AltGrReport altGr = desktopAltGrReport);
 
 // What the right Alt key is on the desktop's layout.
 enum class RightAlt {

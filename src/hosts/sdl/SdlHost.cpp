@@ -401,7 +401,11 @@ TimeOfDay SdlHost::timeOfDay() {
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     const auto fraction = duration_cast<milliseconds>(now - system_clock::from_time_t(seconds)).count();
     return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(std::clamp<long long>(fraction / 10, 0, 99))};
 }

@@ -29,10 +29,26 @@ OptionsExit badCommandLine(const std::string& programName, const std::string& pr
 
 std::string quoted(std::string_view argument) { return "'" + printableArgument(argument) + "'"; }
 
+#ifdef _WIN32
+// Windows gives the whole path, with either slash, and the program's name ends in ".exe".
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.find_last_of("/\\:");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (name.size() > 4) {
+        const std::string_view suffix = name.substr(name.size() - 4);
+        if (suffix[0] == '.' && lowered(suffix[1]) == 'e' && lowered(suffix[2]) == 'x' && lowered(suffix[3]) == 'e') {
+            name.remove_suffix(4);
+        }
+    }
+    return name;
+}
+#else
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+#endif
 
 // The length of the well-formed UTF-8 sequence of a printable character at `at`, or 0 for
 // anything else, control characters (C0, DEL, C1) among them.

@@ -1,0 +1,68 @@
+// The Windows program under Wine, where it differs from the Linux one or shows its own side:
+// --scale sizes the window in the display's pixels, and its text lines end in "\r\n".
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProgramStart.h"
+#include "SmokeCommon.h"
+#include "XSession.h"
+
+namespace crossnumber::smoke {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WineProgramTest : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& arguments) {
+        ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, arguments, process_, window_));
+    }
+
+    VirtualDisplay display_;
+    std::optional<ChildProcess> process_;
+    std::optional<Window> window_;
+};
+
+TEST_F(WineProgramTest, ScaleTwoDoublesTheWindowAndThePicture) {
+    ASSERT_NO_FATAL_FAILURE(start({"--scale", "2", "--integer-scaling"}));
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
+        << "window size " << display_.windowSize(*window_).value_or(Size{});
+    // The title screen's white outer frame at x 0, its blue band at x 6 and the white inner
+    // frame at x 12, each picture pixel two window pixels wide.
+    const auto title = display_.waitForPicture(
+        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 0) == white; }, 10s);
+    ASSERT_TRUE(title && title->at(0, 0) == white) << "the title screen did not show";
+    EXPECT_EQ(title->at(1, 0), white);
+    EXPECT_EQ(title->at(12, 0), blue);
+    EXPECT_EQ(title->at(13, 0), blue);
+    EXPECT_EQ(title->at(24, 0), white);
+    EXPECT_EQ(title->at(25, 0), white);
+    display_.requestClose(*window_);
+    const auto status = process_->wait(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST_F(WineProgramTest, TooLargeAScaleIsReducedToFitTheDesktop) {
+    ASSERT_NO_FATAL_FAILURE(start({"--scale", "8"}));
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
+        << "window size " << display_.windowSize(*window_).value_or(Size{});
+    EXPECT_TRUE(withLinuxLineEnds(process_->standardError()).starts_with("crossnumber: --scale 8 does not fit the desktop ("))
+        << process_->standardError();
+    display_.requestClose(*window_);
+    EXPECT_TRUE(process_->wait(10s));
+}
+
+TEST(WineProgram, TextLinesEndAsOnWindows) {
+    const auto result = runCommand({program, "--version"}, cleanEnvironment(), 30s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 0);
+    EXPECT_EQ(result->output, std::string("crossnumber ") + CROSSNUMBER_VERSION + "\r\n");
+}
+
+}  // namespace
+}  // namespace crossnumber::smoke
