@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,18 @@ using namespace std::chrono_literals;
 
 class WineProgramTest : public ::testing::Test {
 protected:
+    // A failed test leaves the window's last picture beside the test output.
+    void TearDown() override {
+        if (!HasFailure() || !window_) return;
+        const auto size = display_.windowSize(*window_);
+        const auto last = size ? display_.capture(*window_, {0, 0, size->width, size->height}) : std::nullopt;
+        if (!last) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
+        const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/wine-" + info->name() + ".png";
+        if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
+    }
+
     void start(const std::vector<std::string>& arguments) {
         ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, arguments, process_, window_));
     }
@@ -34,13 +48,14 @@ TEST_F(WineProgramTest, ScaleTwoDoublesTheWindowAndThePicture) {
     // The title screen's white outer frame at x 0, its blue band at x 6 and the white inner
     // frame at x 12, each picture pixel two window pixels wide.
     const auto title = display_.waitForPicture(
-        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 0) == white; }, 10s);
-    ASSERT_TRUE(title && title->at(0, 0) == white) << "the title screen did not show";
-    EXPECT_EQ(title->at(1, 0), white);
-    EXPECT_EQ(title->at(12, 0), blue);
-    EXPECT_EQ(title->at(13, 0), blue);
-    EXPECT_EQ(title->at(24, 0), white);
-    EXPECT_EQ(title->at(25, 0), white);
+        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 480) == white; }, 10s);
+    ASSERT_TRUE(title && title->at(0, 480) == white)
+        << "the title screen did not show: " << (title ? title->at(0, 480) : Colour{}) << " at (0, 480)";
+    EXPECT_EQ(title->at(1, 480), white);
+    EXPECT_EQ(title->at(12, 480), blue);
+    EXPECT_EQ(title->at(13, 480), blue);
+    EXPECT_EQ(title->at(24, 480), white);
+    EXPECT_EQ(title->at(25, 480), white);
     display_.requestClose(*window_);
     const auto status = process_->wait(10s);
     ASSERT_TRUE(status) << "the program did not end";
@@ -52,7 +67,7 @@ TEST_F(WineProgramTest, TooLargeAScaleIsReducedToFitTheDesktop) {
     EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     EXPECT_TRUE(withLinuxLineEnds(process_->standardError()).starts_with("crossnumber: --scale 8 does not fit the desktop ("))
-        << process_->standardError();
+        << "stderr: '" << process_->standardError() << "'";
     display_.requestClose(*window_);
     EXPECT_TRUE(process_->wait(10s));
 }

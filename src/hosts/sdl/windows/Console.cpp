@@ -18,10 +18,13 @@ bool goesNowhere(DWORD stream) {
 void useParentConsole() {
     const bool output = goesNowhere(STD_OUTPUT_HANDLE);
     const bool error = goesNowhere(STD_ERROR_HANDLE);
-    if (!output && !error) return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return;
-    if (output && std::freopen("CONOUT$", "w", stdout) != nullptr) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    if (error && std::freopen("CONOUT$", "w", stderr) != nullptr) std::setvbuf(stderr, nullptr, _IONBF, 0);
+    if ((output || error) && AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+        if (output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
+        if (error) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+    }
+    // The runtime buffers standard error that goes to a pipe or a file; messages are to show
+    // when they are written, as on Linux.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 }  // namespace crossnumber
