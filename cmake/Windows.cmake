@@ -16,6 +16,9 @@ enable_language(RC)
 add_link_options(-static)
 
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine)
+# The window smoke tests have a Wine prefix of their own: a prefix's Wine server keeps the display
+# it first met for its desktop, and the unit tests meet none.
+set(wine_smoke_prefix ${CMAKE_BINARY_DIR}/wine-smoke)
 set(windows_program ${CMAKE_BINARY_DIR}/crossnumber.exe)
 
 # ------------------------------------------------------------------ tools for the build machine
@@ -27,7 +30,7 @@ ExternalProject_Add(host_tools
   BINARY_DIR ${host_tools_dir}
   CMAKE_ARGS -DCROSSNUMBER_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=${BUILD_TESTING}
              -DCROSSNUMBER_WERROR=${CROSSNUMBER_WERROR}
-             -DCROSSNUMBER_WINDOWS_PROGRAM=${windows_program} -DCROSSNUMBER_WINE_PREFIX=${wine_prefix}
+             -DCROSSNUMBER_WINDOWS_PROGRAM=${windows_program} -DCROSSNUMBER_WINE_PREFIX=${wine_smoke_prefix}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${host_tools_dir}/render_icons ${host_tools_dir}/write_ico)
