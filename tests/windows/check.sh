@@ -1,6 +1,9 @@
 #!/bin/sh
 # Checks of the Windows build under Wine, run by ctest:
-#   check.sh prefix PREFIX WINE        makes the Wine prefix the tests share (once)
+#   check.sh prefix PREFIX WINE        makes the Wine prefix the tests share (once) and starts
+#                                      its Wine server to stay for the whole run, until a
+#                                      minute without tests (a server that ends between two
+#                                      tests fails the test starting just then)
 #   check.sh zip-contents ZIP EXPECTED_LIST PREFIX WINE VERSION
 #                                      the zip holds exactly the listed files (VERSION in the
 #                                      list stands for the version), its text files
@@ -15,9 +18,12 @@ case "$mode" in
     prefix=$1 wine=$2
     if [ ! -f "$prefix/system.reg" ]; then
       WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= "$wine" wineboot --init > /dev/null 2>&1
+      # The server that made the prefix ends a few seconds after it.
+      WINEPREFIX=$prefix wineserver --wait 2> /dev/null || true
     fi
-    WINEPREFIX=$prefix wineserver --wait 2> /dev/null || true
     [ -f "$prefix/system.reg" ] || { echo "no Wine prefix in $prefix"; exit 1; }
+    # Started only where none runs (a server already running stays as it is).
+    WINEPREFIX=$prefix wineserver --persistent=60 < /dev/null > /dev/null 2>&1 || true
     ;;
   zip-contents)
     zip=$1 expected=$2 prefix=$3 wine=$4 version=$5
