@@ -1,9 +1,11 @@
 #!/bin/sh
 # Checks of the Windows build under Wine, run by ctest:
-#   check.sh prefix PREFIX WINE        makes the Wine prefix the tests share (once) and starts
+#   check.sh prefix PREFIX WINE [services]
+#                                      makes the Wine prefix the tests share (once) and starts
 #                                      its Wine server to stay for the whole run, until a
 #                                      minute without tests (a server that ends between two
-#                                      tests fails the test starting just then)
+#                                      tests fails the test starting just then); with
+#                                      "services", Wine's own services too
 #   check.sh zip-contents ZIP EXPECTED_LIST PREFIX WINE VERSION
 #                                      the zip holds exactly the listed files (VERSION in the
 #                                      list stands for the version), its text files
@@ -15,7 +17,7 @@ mode=$1
 shift
 case "$mode" in
   prefix)
-    prefix=$1 wine=$2
+    prefix=$1 wine=$2 services=${3:-}
     if [ ! -f "$prefix/system.reg" ]; then
       WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= "$wine" wineboot --init > /dev/null 2>&1
       # The server that made the prefix ends a few seconds after it.
@@ -24,6 +26,12 @@ case "$mode" in
     [ -f "$prefix/system.reg" ] || { echo "no Wine prefix in $prefix"; exit 1; }
     # Started only where none runs (a server already running stays as it is).
     WINEPREFIX=$prefix wineserver --persistent=60 < /dev/null > /dev/null 2>&1 || true
+    # Wine's own services start with the first program and live as long as the server: started
+    # here, they hold no test's output open (ctest would wait for it to close). The window
+    # tests leave them to their first program, whose display the desktop then uses.
+    if [ "$services" = services ]; then
+      WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c exit < /dev/null > /dev/null 2>&1 || true
+    fi
     ;;
   zip-contents)
     zip=$1 expected=$2 prefix=$3 wine=$4 version=$5
