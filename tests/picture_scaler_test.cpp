@@ -324,8 +324,9 @@ NativeFrame randomFrame(int width, int height, unsigned seed) {
 // Every picture pixel close to the plain model in each channel: the integer arithmetic and the
 // shortcuts (rows reused, taps gathered) change nothing a player could see. Weights in 256ths
 // and blends rounded down, once across and once down, leave a picture pixel up to 4 below the
-// exact value; a wrong tap or weight is off by far more on a frame of random colours. The sizes
-// are the common screens, both sides of the whole factors and a few odd ones, up and down.
+// exact value (more where one averages many frame pixels); a wrong tap or weight is off by far
+// more on a frame of random colours. The sizes are the common screens, both sides of the whole
+// factors and a few odd ones, up and down.
 TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
     struct SizeCase {
         int width, height;
@@ -333,7 +334,6 @@ TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
     };
     constexpr auto fit = PictureScaling::Fit;
     constexpr auto whole = PictureScaling::WholeFactors;
-    constexpr double tolerance = 4;
     for (const int frameHeight : {480, 400}) {
         const NativeFrame frame = randomFrame(640, frameHeight, static_cast<unsigned>(frameHeight));
         for (const SizeCase& c : {SizeCase{1920, 1080, fit}, SizeCase{1366, 768, fit}, SizeCase{1000, 750, fit},
@@ -345,6 +345,7 @@ TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
             const PictureLayout layout = layoutPicture(c.width, c.height, c.scaling);
             Target target(c.width, c.height);
             drawPicture(frame, target.view(0xFF000000), layout);
+            const double tolerance = testing::roundingTolerance(frame, layout);
             const testing::PictureDifference difference =
                 testing::compareWithReference(frame, layout, target.pixels.data(), target.width, target.width, target.height, tolerance);
             EXPECT_LE(difference.largest, tolerance) << c.width << "x" << c.height << " from 640x" << frameHeight << ": "

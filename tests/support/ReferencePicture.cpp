@@ -62,6 +62,15 @@ std::optional<ReferencePicture> referencePicture(const NativeFrame& frame, const
                             sharpBilinearTaps(layout.height, frame.height, rowStep)};
 }
 
+double roundingTolerance(const NativeFrame& frame, const PictureLayout& layout) {
+    const auto axis = [](int pictureSize, int frameSize) {
+        const int mostTaps = (frameSize + pictureSize - 1) / pictureSize + 1;
+        return 1 + std::max(1.0, 0.5 * (mostTaps - 1));
+    };
+    if (layout.width <= 0 || layout.height <= 0) return 0;
+    return axis(layout.width, frame.width) + axis(layout.height, frame.height);
+}
+
 PictureDifference compareWithReference(const NativeFrame& frame, const PictureLayout& layout,
                                        const std::uint32_t* pixels, int pitch, int targetWidth, int targetHeight,
                                        double tolerance) {

@@ -41,6 +41,12 @@ struct ReferencePicture {
 };
 [[nodiscard]] std::optional<ReferencePicture> referencePicture(const NativeFrame& frame, const PictureLayout& layout);
 
+// How far below the model the scaler's integer arithmetic may leave a channel: on each axis
+// the weights are in 256ths (two taps' rounded down, an average's rounded where their shares
+// add up, each of the latter off by a part of the colour steps between its frame pixels) and
+// the blend is rounded down. 4 where no picture pixel covers more than two frame pixels a way.
+[[nodiscard]] double roundingTolerance(const NativeFrame& frame, const PictureLayout& layout);
+
 // The largest difference in any channel between the reference and the drawn picture over the
 // picture pixels inside the target (pixels `pitch` apart a row, the layout's place in it), and
 // where it is.
