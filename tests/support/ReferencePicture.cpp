@@ -37,18 +37,6 @@ std::vector<std::vector<ReferenceTap>> areaAverageTaps(int pictureSize, int fram
     return taps;
 }
 
-std::array<double, 3> ReferencePicture::colour(const NativeFrame& frame, int x, int y) const {
-    std::array<double, 3> sums{};
-    for (const ReferenceTap& row : down[static_cast<std::size_t>(y)]) {
-        for (const ReferenceTap& column : across[static_cast<std::size_t>(x)]) {
-            const std::uint32_t pixel = frame.pixel(column.index, row.index);
-            const double weight = row.weight * column.weight;
-            for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += weight * static_cast<double>(pixel >> (16 - 8 * c) & 0xFF);
-        }
-    }
-    return sums;
-}
-
 std::optional<ReferencePicture> referencePicture(const NativeFrame& frame, const PictureLayout& layout) {
     if (frame.width <= 0 || frame.height <= 0 || layout.width <= 0 || layout.height <= 0) return std::nullopt;
     const auto smoothAxis = [](int pictureSize, int frameSize) {
@@ -77,13 +65,37 @@ PictureDifference compareWithReference(const NativeFrame& frame, const PictureLa
     PictureDifference difference;
     const std::optional<ReferencePicture> reference = referencePicture(frame, layout);
     if (!reference) return difference;
-    for (int y = std::max(0, -layout.top); y < layout.height && layout.top + y < targetHeight; ++y) {
+    const int firstX = std::max(0, -layout.left);
+    const int endX = std::min(layout.width, targetWidth - layout.left);
+    const int firstY = std::max(0, -layout.top);
+    const int endY = std::min(layout.height, targetHeight - layout.top);
+    if (firstX >= endX || firstY >= endY) return difference;
+    const auto columns = static_cast<std::size_t>(endX - firstX);
+    const auto channelOf = [](std::uint32_t pixel, std::size_t c) { return static_cast<double>(pixel >> (16 - 8 * c) & 0xFF); };
+
+    // The model's first pass: every frame row scaled across (separable, so the same as both at once).
+    std::vector<std::array<double, 3>> across(static_cast<std::size_t>(frame.height) * columns);
+    for (int row = 0; row < frame.height; ++row) {
+        for (int x = firstX; x < endX; ++x) {
+            std::array<double, 3>& sums = across[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(x - firstX)];
+            for (const ReferenceTap& tap : reference->across[static_cast<std::size_t>(x)]) {
+                const std::uint32_t pixel = frame.pixel(tap.index, row);
+                for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += tap.weight * channelOf(pixel, c);
+            }
+        }
+    }
+    for (int y = firstY; y < endY; ++y) {
         bool rowDiffers = false;
-        for (int x = std::max(0, -layout.left); x < layout.width && layout.left + x < targetWidth; ++x) {
-            const std::uint32_t drawn = pixels[static_cast<std::ptrdiff_t>(layout.top + y) * pitch + layout.left + x];
-            const std::array<double, 3> wanted = reference->colour(frame, x, y);
+        const std::uint32_t* const drawnRow = pixels + static_cast<std::ptrdiff_t>(layout.top + y) * pitch + layout.left;
+        for (int x = firstX; x < endX; ++x) {
+            std::array<double, 3> wanted{};
+            for (const ReferenceTap& tap : reference->down[static_cast<std::size_t>(y)]) {
+                const std::array<double, 3>& widened =
+                    across[static_cast<std::size_t>(tap.index) * columns + static_cast<std::size_t>(x - firstX)];
+                for (std::size_t c = 0; c < wanted.size(); ++c) wanted[c] += tap.weight * widened[c];
+            }
             for (std::size_t c = 0; c < wanted.size(); ++c) {
-                const double off = std::abs(static_cast<double>(drawn >> (16 - 8 * c) & 0xFF) - wanted[c]);
+                const double off = std::abs(channelOf(drawnRow[x], c) - wanted[c]);
                 if (off > difference.largest) difference = {off, x, y, difference.rowsDiffering};
                 rowDiffers = rowDiffers || off > tolerance;
             }

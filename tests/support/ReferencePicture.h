@@ -35,9 +35,6 @@ struct ReferenceTap {
 struct ReferencePicture {
     std::vector<std::vector<ReferenceTap>> across;
     std::vector<std::vector<ReferenceTap>> down;
-
-    // Each channel (red, green, blue) of picture pixel (x, y).
-    [[nodiscard]] std::array<double, 3> colour(const NativeFrame& frame, int x, int y) const;
 };
 [[nodiscard]] std::optional<ReferencePicture> referencePicture(const NativeFrame& frame, const PictureLayout& layout);
 
