@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "machine/Cp437.h"
-#include "machine/KeyboardServices.h"
 #include "machine/Utf8.h"
 
 namespace crossnumber {

@@ -9,11 +9,6 @@
 
 namespace crossnumber {
 
-// The lock byte's ScrollLock bit, beside its NumLock and CapsLock bits (numLockBit, capsLockBit).
-inline constexpr std::uint8_t scrollLockBit = 16;
-// The bits of the lock byte that follow lock keys.
-inline constexpr std::uint8_t lockBits = 16 | 32 | 64;
-
 // Carries the desktop's lock state into the emulated lock byte across focus changes. The
 // desktop's state is taken once, at the first focus; after that only a change the player
 // made in another window carries over, so the program's own writes (the board switching
@@ -27,7 +22,6 @@ public:
     void focusLost(std::uint8_t desktop);
     // A lock key pressed in the window toggled the desktop's lock as well as the emulated one.
     void lockKeyPressed(std::uint8_t bit);
-    [[nodiscard]] bool taken() const { return taken_; }
 
 private:
     bool taken_ = false;
