@@ -418,7 +418,7 @@ void SdlHost::holdFinalScreen(const DisplayMemory& display) {
             render(display, cursorOn);
             waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
             if (keyPresses_ != pressesBefore) return;
-            if (!windowHidden()) cursorOn = !cursorOn;  // a hidden window is not redrawn for a blink
+            if (!windowHidden()) cursorOn = !cursorOn;  // unseen, the blink would only cost
         }
     } catch (const ProgramEnd&) {
         // The window was closed: the program ends as after a key.

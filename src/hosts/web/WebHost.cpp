@@ -140,7 +140,7 @@ void WebHost::updateScreenText(const DisplayMemory& display) {
     if (static_cast<int>(spokenRows_.size()) != rows) {
         // A new mode: every row is sent again, and the rows the mode lacks are emptied.
         for (int row = rows + 1; row <= graphicsTextRows; ++row) crossnumber_showTextRow(row, "");
-        spokenRows_.assign(static_cast<std::size_t>(rows), std::string(1, '\n'));  // no real row reads so: all are sent
+        spokenRows_.assign(static_cast<std::size_t>(rows), std::string(1, '\n'));  // no row ever reads so
     }
     for (int row = 1; row <= rows; ++row) {
         std::string text = spokenRow(display, row);
@@ -303,7 +303,7 @@ void WebHost::holdFinalScreen(const DisplayMemory& display) {
         render(display, cursorOn);
         waitUntil(now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
         if (keyPresses_ != pressesBefore) break;
-        if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // a hidden page is not redrawn for a blink
+        if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // unseen, the blink would only cost
     }
     // The program has ended: the closing screen stays, without the blinking cursor.
     render(display, false);
