@@ -90,7 +90,7 @@ std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra)
 // ------------------------------------------------------------------ ChildProcess
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           std::optional<int> fd3) {
+                           std::optional<int> fd3, ChildError error) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -106,8 +106,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
         if (fd3) ::dup2(*fd3, 3);
+        if (error == ChildError::closed) {
+            ::close(STDERR_FILENO);
+        } else {
+            ::dup2(err[1], STDERR_FILENO);
+        }
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server or program outlives a crashed test
         ::execvpe(args[0], args.data(), env.data());
         ::_exit(127);

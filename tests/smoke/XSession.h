@@ -25,13 +25,16 @@ using SteadyClock = std::chrono::steady_clock;
 // The environment of this process without any display or SDL driver choice, plus the given entries.
 [[nodiscard]] std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra = {});
 
+// What the child's standard error is: a pipe read here, or closed, as after `2>&-`.
+enum class ChildError { captured, closed };
+
 // A process started here. The destructor ends it if it still runs (by its own id only).
 class ChildProcess {
 public:
     // Starts argv[0] from PATH (or as a path). With `fd3` set, that descriptor becomes the
-    // child's descriptor 3. Standard output and error are captured.
+    // child's descriptor 3. Standard output and error are captured, unless error is closed.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 std::optional<int> fd3 = std::nullopt);
+                 std::optional<int> fd3 = std::nullopt, ChildError error = ChildError::captured);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
