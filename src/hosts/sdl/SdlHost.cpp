@@ -40,6 +40,23 @@ bool showsAPicture(const std::string& driver) {
     return true;
 }
 
+// Why no driver opened a window, in the player's terms: which display the environment names
+// and that it does not answer, or that it names none. A driver's own reasons ("x11 not
+// available") would say little to a player.
+std::string noDisplayReason() {
+    const char* const x11 = std::getenv("DISPLAY");
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && *x11 != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    if (!hasX11 && !hasWayland) {
+        return "there is no display to open it on (DISPLAY is not set); run it in a desktop session, or set DISPLAY";
+    }
+    std::string named;
+    if (hasX11) named = "the X display " + quotedArgument(x11) + " (DISPLAY)";
+    if (hasWayland) named += (named.empty() ? "" : " and ") + std::string("the Wayland display ") + quotedArgument(wayland) + " (WAYLAND_DISPLAY)";
+    return named + (hasX11 && hasWayland ? " do not answer, or refuse" : " does not answer, or refuses") + " the connection";
+}
+
 // Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
 bool takesOurPixels(const SDL_PixelFormat& format) {
     return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
@@ -59,20 +76,21 @@ SdlHost::VideoSession::VideoSession() {
     const char* const chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (chosen != nullptr && *chosen != '\0') {
         // The player chose SDL's driver.
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video driver"));
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            throw HostUnavailable("the video driver " + quotedArgument(chosen) + " that SDL_VIDEODRIVER names failed: " +
+                                  sdlReason("no such driver"));
+        }
         return;
     }
     // Only drivers that show a picture: left to itself SDL would fall back to drawing off
     // screen, and the program would run on unseen.
-    std::string reasons;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string driver = SDL_GetVideoDriver(i);
         if (!showsAPicture(driver)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
-        reasons += (reasons.empty() ? "" : "; ") + sdlReason((driver + " failed").c_str());
     }
-    throw HostUnavailable("no display (" + (reasons.empty() ? std::string("no video driver") : reasons) + ")");
+    throw HostUnavailable(noDisplayReason());
 }
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
