@@ -306,6 +306,14 @@ VirtualDisplay::~VirtualDisplay() {
     if (server_) server_->stop();
 }
 
+void VirtualDisplay::endServer() {
+    if (windowManager_) windowManager_->stop();
+    // This side's connection first: Xlib would end the tests on a connection the server broke.
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+    connection_ = nullptr;
+    if (server_) server_->stop();
+}
+
 namespace {
 
 // Focus follows new windows and clicks only, and no key is bound: every key reaches the

@@ -137,6 +137,8 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
+    // Ends the server (and the window manager), as when a desktop session ends under its programs.
+    void endServer();
     [[nodiscard]] Display* connection() const { return connection_; }
     // The environment for a program on this display.
     [[nodiscard]] std::vector<std::string> environment() const;

@@ -1,6 +1,6 @@
 // The window host where the desktop differs from the usual one: keyboard layouts with AltGr,
-// displays of 30 and 8 bits a pixel, fullscreen without a window manager, and a window
-// destroyed by another program.
+// displays of 30 and 8 bits a pixel, fullscreen without a window manager, a window destroyed
+// by another program, and a server that ends under the program.
 
 #include <gtest/gtest.h>
 
@@ -197,6 +197,24 @@ TEST(DestroyedWindow, EndsWithStatusOneAndOneLine) {
     const std::string& error = x.process_->standardError();
     EXPECT_TRUE(error.starts_with("crossnumber: the window is gone")) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+}
+
+// ------------------------------------------------------------------ the server ends
+
+// The X server ends under the program (the desktop session ended): the program ends with
+// status 1, and the last line it writes is its own.
+TEST(EndedServer, EndsWithStatusOneAndALineOfItsOwn) {
+    BareServer x(DisplayOptions{});
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    x.display_.endServer();
+    const auto status = x.process_->wait(5s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 1);
+    std::string error = x.process_->standardError();
+    ASSERT_TRUE(error.ends_with("\n")) << error;
+    error.pop_back();
+    const std::string lastLine = error.substr(error.rfind('\n') + 1);
+    EXPECT_TRUE(lastLine.starts_with("crossnumber: the connection to the X server")) << x.process_->standardError();
 }
 
 }  // namespace
