@@ -72,6 +72,18 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>((value * 255 + bits / 2) / bits);
 }
 
+bool trueColourWindow(Display* connection, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, window, &attributes) == 0) return true;
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* const info = XGetVisualInfo(connection, VisualIDMask, &wanted, &count);
+    const bool trueColour = info == nullptr || count < 1 || info->c_class == TrueColor;
+    if (info != nullptr) XFree(info);
+    return trueColour;
+}
+
 }  // namespace
 
 std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra) {
@@ -566,8 +578,17 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
     const std::unique_ptr<XImage, decltype(destroy)> owned(image, destroy);
     Picture picture{rect.x, rect.y, rect.width, rect.height, {}};
     picture.pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
-    // An indexed visual (8 bits) has no channel masks: its colours are the colormap's.
-    const bool indexed = image->red_mask == 0;
+    // Only a true-colour pixel is its own colour. Any other (indexed, or direct colour whose
+    // channels index a colormap) shows through the colormap the screen has installed now,
+    // whichever colormap the window has.
+    const bool indexed = image->red_mask == 0 || !trueColourWindow(connection_, window);
+    Colormap shown = DefaultColormap(connection_, DefaultScreen(connection_));
+    if (indexed) {
+        int installedCount = 0;
+        Colormap* const installed = XListInstalledColormaps(connection_, window, &installedCount);
+        if (installed != nullptr && installedCount > 0) shown = installed[0];
+        if (installed != nullptr) XFree(installed);
+    }
     std::map<unsigned long, Colour> colormap;
     for (int y = 0; y < rect.height; ++y) {
         for (int x = 0; x < rect.width; ++x) {
@@ -581,7 +602,7 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
             if (known == colormap.end()) {
                 XColor colour{};
                 colour.pixel = pixel;
-                XQueryColor(connection_, DefaultColormap(connection_, DefaultScreen(connection_)), &colour);
+                XQueryColor(connection_, shown, &colour);
                 known = colormap.emplace(pixel, Colour{static_cast<std::uint8_t>(colour.red >> 8),
                                                        static_cast<std::uint8_t>(colour.green >> 8),
                                                        static_cast<std::uint8_t>(colour.blue >> 8)})

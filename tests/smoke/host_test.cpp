@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +142,56 @@ TEST_P(DepthTest, PictureShowsAndNothingSpins) {
 
 INSTANTIATE_TEST_SUITE_P(Bits, DepthTest, ::testing::Values(30, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; });
+
+// An 8-bit screen has 256 colour cells, enough for the palette's colours exactly: the title
+// screen shows as on a true-colour screen, pixel for pixel, whether a window manager installs
+// the window's colours or none does. The prompt's row is left out: it blinks.
+class EightBitTest : public ::testing::TestWithParam<bool> {};
+
+std::optional<Picture> titleScreenOn(const DisplayOptions& options, std::string& error) {
+    BareServer x(options);
+    x.start({"--scale", "1", "--integer-scaling"});
+    if (::testing::Test::HasFatalFailure()) return std::nullopt;
+    const Rect aboveThePrompt{0, 0, 640, 464};
+    // The flag's last colours are drawn last.
+    const auto shown = x.display_.waitForPicture(
+        *x.window_, aboveThePrompt, [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); },
+        10s);
+    error = x.process_->standardError();
+    std::this_thread::sleep_for(500ms);
+    return x.display_.capture(*x.window_, aboveThePrompt);
+}
+
+TEST_P(EightBitTest, TitleScreenShowsThePalettesColoursExactly) {
+    std::string error;
+    const auto trueColour = titleScreenOn(DisplayOptions{}, error);
+    ASSERT_TRUE(trueColour) << error;
+    DisplayOptions options;
+    options.depth = 8;
+    options.windowManager = GetParam();
+    const auto eightBit = titleScreenOn(options, error);
+    ASSERT_TRUE(eightBit) << error;
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < eightBit->height; ++y) {
+        for (int x = 0; x < eightBit->width; ++x) {
+            if (eightBit->at(x, y) == trueColour->at(x, y)) continue;
+            if (differing++ == 0) {
+                std::ostringstream where;
+                where << "(" << x << ", " << y << ") shows " << eightBit->at(x, y) << " for " << trueColour->at(x, y);
+                first = where.str();
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first " << first;
+    if (differing != 0) writePng(*eightBit, std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/eight-bit-title.png");
+    EXPECT_EQ(error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithAWindowManager" : "WithoutAWindowManager");
+                         });
 
 // ------------------------------------------------------------------ fullscreen without a window manager
 

@@ -101,6 +101,7 @@ SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integer
         options.scale, SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::optional(UsableArea{usable.w, usable.h}) : std::nullopt);
     if (!chosen.notice.empty()) std::fputs(chosen.notice.c_str(), stderr);
     const int scale = chosen.scale;
+    x11PreferTheDefaultVisualOnShallowScreens();
     windowedWidth_ = screenWidth * scale;
     windowedHeight_ = screenHeight * scale;
     window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,

@@ -1,5 +1,6 @@
 #include "hosts/sdl/X11Window.h"
 
+#include <SDL_hints.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,6 +9,8 @@
 #include <X11/keysym.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace crossnumber {
@@ -53,6 +56,22 @@ int distance(std::uint32_t a, std::uint32_t b) {
 }
 
 }  // namespace
+
+void x11PreferTheDefaultVisualOnShallowScreens() {
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return;
+    const char* const chosen = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    if (chosen != nullptr && *chosen != '\0') return;
+    // SDL's own connection is not to be had before a window exists: a short one of our own.
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    const int screen = DefaultScreen(display);
+    if (DefaultDepth(display, screen) <= 8) {
+        const std::string visual = std::to_string(XVisualIDFromVisual(DefaultVisual(display, screen)));
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+    }
+    XCloseDisplay(display);
+}
 
 std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window) {
     const auto handles = handlesOf(window);
@@ -173,6 +192,11 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     connection->blue = Channel(attributes.visual->blue_mask);
     connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (connection->gc == nullptr) return nullptr;
+    // A window manager installs the colormap of the window it gives the keyboard; on a bare
+    // server nobody would, and the screen would show our cells through another colormap.
+    if (attributes.colormap != DefaultColormapOfScreen(attributes.screen) && !x11HasWindowManager(window)) {
+        XInstallColormap(handles->display, attributes.colormap);
+    }
     return std::make_unique<X11Presenter>(std::move(connection));
 }
 

@@ -13,6 +13,12 @@ namespace crossnumber {
 // What the window host asks of X directly, where SDL does not say or cannot do it. Each call
 // does nothing (or gives nothing) when the window is not an X11 window.
 
+// To be called after SDL's video has started and before its first window. On an X screen of
+// 8 bits a pixel or fewer, windows take the screen's default visual (PseudoColor, as a rule),
+// whose colours a colormap gives exactly, not the DirectColor visual SDL would choose there.
+// Does nothing on other drivers, on deeper screens, or where the player chose a visual.
+void x11PreferTheDefaultVisualOnShallowScreens();
+
 // The window's real size in pixels, as the server has it.
 [[nodiscard]] std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window);
 
@@ -28,8 +34,9 @@ void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 
 // Shows 0x00RRGGBB pictures in the window through the server's own image call, in whatever
 // visual the window has: true colour of any depth (30 bits among them) by its channel masks,
-// indexed colour (8 bits) by colours allocated in its colormap. For displays whose format SDL's
-// window surface does not know.
+// indexed colour (8 bits) by colours allocated in its colormap. Without a window manager to
+// install the window's colormap, it installs it itself. For displays whose format SDL's window
+// surface does not know.
 class X11Presenter {
 public:
     struct Connection;  // made only by forWindow
