@@ -143,49 +143,68 @@ TEST_P(DepthTest, PictureShowsAndNothingSpins) {
 INSTANTIATE_TEST_SUITE_P(Bits, DepthTest, ::testing::Values(30, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; });
 
-// An 8-bit screen has 256 colour cells, enough for the palette's colours exactly: the title
-// screen shows as on a true-colour screen, pixel for pixel, whether a window manager installs
-// the window's colours or none does. The prompt's row is left out: it blinks.
+// An 8-bit screen has 256 colour cells, enough for the palette's colours and the closing
+// screen's blends exactly: the title and closing screens show as on a true-colour screen,
+// pixel for pixel, whether a window manager installs the window's colours or none does. The
+// title's prompt and the closing screen's cursor are left out: they blink.
 class EightBitTest : public ::testing::TestWithParam<bool> {};
 
-std::optional<Picture> titleScreenOn(const DisplayOptions& options, std::string& error) {
+struct ShownScreens {
+    std::optional<Picture> title;
+    std::optional<Picture> closing;
+    std::string error;  // the program's standard error
+};
+
+ShownScreens screensOn(const DisplayOptions& options) {
+    ShownScreens shown;
     BareServer x(options);
     x.start({"--scale", "1", "--integer-scaling"});
-    if (::testing::Test::HasFatalFailure()) return std::nullopt;
+    if (::testing::Test::HasFatalFailure()) return shown;
     const Rect aboveThePrompt{0, 0, 640, 464};
-    // The flag's last colours are drawn last.
-    const auto shown = x.display_.waitForPicture(
-        *x.window_, aboveThePrompt, [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); },
-        10s);
-    error = x.process_->standardError();
-    std::this_thread::sleep_for(500ms);
-    return x.display_.capture(*x.window_, aboveThePrompt);
+    const auto frame = [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); };
+    (void)x.display_.waitForPicture(*x.window_, aboveThePrompt, frame, 10s);
+    std::this_thread::sleep_for(300ms);  // until the flag, drawn last, is there
+    shown.title = x.display_.capture(*x.window_, aboveThePrompt);
+    const auto shows = [&](const Colour& seen, const Colour& wanted) { return x.shows(seen, wanted); };
+    if (x.display_.pressKeys(*x.window_, {"Escape"}) && waitForBoard(x.display_, *x.window_, shows) &&
+        x.display_.pressKeys(*x.window_, {"q"})) {
+        // Text rows 1 to 22, above the cursor's row; the box's blue inside is at (320, 100).
+        const Rect aboveTheCursor{0, 0, 640, 420};
+        (void)x.display_.waitForPicture(
+            *x.window_, aboveTheCursor, [&](const Picture& p) { return !x.shows(p.at(600, 300), lightGrey) && x.shows(p.at(320, 100), blue); },
+            10s);
+        std::this_thread::sleep_for(300ms);
+        shown.closing = x.display_.capture(*x.window_, aboveTheCursor);
+    }
+    shown.error = x.process_->standardError();
+    return shown;
 }
 
-TEST_P(EightBitTest, TitleScreenShowsThePalettesColoursExactly) {
-    std::string error;
-    const auto trueColour = titleScreenOn(DisplayOptions{}, error);
-    ASSERT_TRUE(trueColour) << error;
+// Empty when the pictures are the same, else the count of differing pixels and the first.
+std::string difference(const Picture& seen, const Picture& wanted) {
+    int differing = 0;
+    std::ostringstream first;
+    for (int y = 0; y < seen.height; ++y) {
+        for (int x = 0; x < seen.width; ++x) {
+            if (seen.at(x, y) == wanted.at(x, y)) continue;
+            if (differing++ == 0) first << "(" << x << ", " << y << ") shows " << seen.at(x, y) << " for " << wanted.at(x, y);
+        }
+    }
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ, first " + first.str();
+}
+
+TEST_P(EightBitTest, TitleAndClosingScreensShowTheirColoursExactly) {
+    const ShownScreens trueColour = screensOn(DisplayOptions{});
+    ASSERT_TRUE(trueColour.title && trueColour.closing) << trueColour.error;
     DisplayOptions options;
     options.depth = 8;
     options.windowManager = GetParam();
-    const auto eightBit = titleScreenOn(options, error);
-    ASSERT_TRUE(eightBit) << error;
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < eightBit->height; ++y) {
-        for (int x = 0; x < eightBit->width; ++x) {
-            if (eightBit->at(x, y) == trueColour->at(x, y)) continue;
-            if (differing++ == 0) {
-                std::ostringstream where;
-                where << "(" << x << ", " << y << ") shows " << eightBit->at(x, y) << " for " << trueColour->at(x, y);
-                first = where.str();
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0) << "first " << first;
-    if (differing != 0) writePng(*eightBit, std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/eight-bit-title.png");
-    EXPECT_EQ(error, "");
+    const ShownScreens eightBit = screensOn(options);
+    ASSERT_TRUE(eightBit.title) << eightBit.error;
+    EXPECT_EQ(difference(*eightBit.title, *trueColour.title), "") << "title screen";
+    ASSERT_TRUE(eightBit.closing) << "no closing screen; " << eightBit.error;
+    EXPECT_EQ(difference(*eightBit.closing, *trueColour.closing), "") << "closing screen";
+    EXPECT_EQ(eightBit.error, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest, ::testing::Values(false, true),
