@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -316,6 +317,36 @@ VirtualDisplay::~VirtualDisplay() {
     }
     if (connection_ != nullptr) XCloseDisplay(connection_);
     if (server_) server_->stop();
+}
+
+bool VirtualDisplay::resizeScreen(const Size& size) {
+    const Window root = DefaultRootWindow(connection_);
+    XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(connection_, root);
+    if (resources == nullptr) return false;
+    bool done = false;
+    if (resources->ncrtc > 0 && resources->noutput > 0) {
+        std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned>(size.width);
+        mode.height = static_cast<unsigned>(size.height);
+        mode.hTotal = mode.width;
+        mode.vTotal = mode.height;
+        mode.dotClock = 60UL * mode.hTotal * mode.vTotal;
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned>(name.size());
+        const RRMode id = XRRCreateMode(connection_, root, &mode);
+        XRRAddOutputMode(connection_, resources->outputs[0], id);
+        done = XRRSetCrtcConfig(connection_, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                                resources->outputs, 1) == RRSetConfigSuccess;
+        if (done) {
+            // Millimetres for 96 dots an inch.
+            XRRSetScreenSize(connection_, root, size.width, size.height, size.width * 254 / 960, size.height * 254 / 960);
+        }
+        XSync(connection_, False);
+    }
+    XRRFreeScreenResources(resources);
+    if (done) screen_ = size;
+    return done;
 }
 
 void VirtualDisplay::endServer() {

@@ -162,6 +162,9 @@ public:
     [[nodiscard]] bool keyUp(const std::string& key) const;
 
     [[nodiscard]] Size screenSize() const { return screen_; }
+    // Changes the screen's size through RANDR, as a monitor's change of mode does: a mode of
+    // this size on the one output, then the screen fitted to it. False when the server refused.
+    [[nodiscard]] bool resizeScreen(const Size& size);
     [[nodiscard]] std::optional<Size> windowSize(Window window) const;
     // Asks for the window at (x, y) with the given size of its inside; a window manager may refuse.
     void moveResizeWindow(Window window, int x, int y, const Size& size) const;

@@ -253,6 +253,22 @@ TEST(BareFullscreen, WindowCoversTheScreenAndThePictureIsCentredOnIt) {
     EXPECT_TRUE(eventually(laidOut, 5s)) << "the title is not laid out on the screen: " << layout;
 }
 
+// The screen shrinks while the program runs (a monitor's change of mode, through RANDR): on
+// a bare server, fullscreen then covers the screen as it is now, not as it was at the start.
+TEST(BareFullscreen, CoversTheScreenAsItIsAfterItShrank) {
+    DisplayOptions options;
+    options.screen = {1600, 1200};
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.start());
+    ASSERT_TRUE(x.titleShown());
+    const Size shrunk{1024, 768};
+    ASSERT_TRUE(x.display_.resizeScreen(shrunk)) << "the server refused the change of size";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"F11"}));
+    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == shrunk; }, 5s))
+        << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});
+}
+
 // ------------------------------------------------------------------ destroyed from outside
 
 // Another client destroys the window (not the window manager's close, which ends with 0): the

@@ -152,6 +152,11 @@ void SdlHost::coverScreenWithoutWindowManager() {
     // A window manager makes a fullscreen window cover the screen; on a bare server SDL's
     // request goes unanswered and the window would keep its size.
     if (x11HasWindowManager(window_.get())) return;
+    // The screen as it is now: SDL's idea of it may be from before a change of mode.
+    if (const auto monitor = x11MonitorOf(window_.get())) {
+        x11MoveResize(window_.get(), monitor->x, monitor->y, monitor->width, monitor->height);
+        return;
+    }
     SDL_Rect bounds{};
     const int display = SDL_GetWindowDisplayIndex(window_.get());
     if (SDL_GetDisplayBounds(std::max(display, 0), &bounds) != 0) return;

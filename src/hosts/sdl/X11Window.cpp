@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -113,6 +114,43 @@ std::optional<bool> x11RightAltIsAltGr(SDL_Window* window) {
         if (symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch) levelThree = true;
     }
     return levelThree;
+}
+
+std::optional<X11Area> x11MonitorOf(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return std::nullopt;
+    Display* const display = handles->display;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, handles->window, &attributes) == 0) return std::nullopt;
+    const ::Window root = attributes.root;
+    int middleX = 0;
+    int middleY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, handles->window, root, attributes.width / 2, attributes.height / 2, &middleX,
+                          &middleY, &child);
+    XWindowAttributes rootAttributes{};
+    if (XGetWindowAttributes(display, root, &rootAttributes) == 0) return std::nullopt;
+    std::optional<X11Area> found;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) != 0) {
+        if (XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(display, root)) {
+            for (int i = 0; i < resources->ncrtc && !found; ++i) {
+                XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+                if (crtc == nullptr) continue;
+                const X11Area area{crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
+                // An active output whose area holds the window's middle.
+                if (crtc->mode != None && area.width > 0 && area.height > 0 && middleX >= area.x &&
+                    middleX < area.x + area.width && middleY >= area.y && middleY < area.y + area.height) {
+                    found = area;
+                }
+                XRRFreeCrtcInfo(crtc);
+            }
+            XRRFreeScreenResources(resources);
+        }
+    }
+    if (!found) found = X11Area{0, 0, rootAttributes.width, rootAttributes.height};
+    return found;
 }
 
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height) {

@@ -29,6 +29,19 @@ void x11PreferTheDefaultVisualOnShallowScreens();
 // gives Alt_R), as on Lithuanian, Brazilian or German layouts; nothing when it cannot be told.
 [[nodiscard]] std::optional<bool> x11RightAltIsAltGr(SDL_Window* window);
 
+// A rectangle of the screen, in root window pixels.
+struct X11Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The monitor the window's middle is on, as the server has it now (after any change of mode,
+// which SDL may not have heard of): the RANDR output's area, or the whole screen where RANDR
+// names none.
+[[nodiscard]] std::optional<X11Area> x11MonitorOf(SDL_Window* window);
+
 // Places the window over the whole rectangle, as a window manager does for fullscreen.
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 
