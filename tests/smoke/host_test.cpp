@@ -212,6 +212,26 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest, ::testing::Values(false, true),
                              return std::string(info.param ? "WithAWindowManager" : "WithoutAWindowManager");
                          });
 
+// Filling a 1024 x 768 screen smoothly blends the palette's colours into many more than an
+// 8-bit colormap holds: the palette's own colours still show exactly, on the board that
+// comes after the title's blends.
+TEST(EightBitFit, PaletteColoursStayExactAfterTheBlendsOfASmoothFit) {
+    DisplayOptions options;
+    options.screen = {1024, 768};
+    options.depth = 8;
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
+    ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, 5s));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Escape"}));
+    // The board's light-grey field at picture pixel (600, 300), 1.6 window pixels each.
+    const auto field = x.display_.waitForPicture(
+        *x.window_, {960, 480, 1, 1}, [](const Picture& p) { return p.at(960, 480) == lightGrey; }, 10s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->at(960, 480), lightGrey);
+    EXPECT_EQ(x.process_->standardError(), "");
+}
+
 // ------------------------------------------------------------------ fullscreen without a window manager
 
 // A kiosk's bare server: the fullscreen window covers the screen and the picture is laid out

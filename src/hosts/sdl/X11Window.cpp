@@ -14,6 +14,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "pictures/FrameRenderer.h"
+
 namespace crossnumber {
 
 namespace {
@@ -230,6 +232,11 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     connection->blue = Channel(attributes.visual->blue_mask);
     connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (connection->gc == nullptr) return nullptr;
+    // The palette's colours take their cells first: the blends of a smooth fit may fill the
+    // colormap, and the palette's colours must still show exactly.
+    if (!connection->trueColour) {
+        for (const std::uint32_t rgb : paletteRgb) (void)connection->pixelOf(rgb);
+    }
     // A window manager installs the colormap of the window it gives the keyboard; on a bare
     // server nobody would, and the screen would show our cells through another colormap.
     if (attributes.colormap != DefaultColormapOfScreen(attributes.screen) && !x11HasWindowManager(window)) {
