@@ -349,6 +349,20 @@ bool VirtualDisplay::resizeScreen(const Size& size) {
     return done;
 }
 
+bool VirtualDisplay::switchOutputsOff() {
+    XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(connection_, DefaultRootWindow(connection_));
+    if (resources == nullptr) return false;
+    bool done = true;
+    for (int i = 0; i < resources->ncrtc; ++i) {
+        done = XRRSetCrtcConfig(connection_, resources, resources->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0,
+                                nullptr, 0) == RRSetConfigSuccess &&
+               done;
+    }
+    XSync(connection_, False);
+    XRRFreeScreenResources(resources);
+    return done;
+}
+
 void VirtualDisplay::endServer() {
     if (windowManager_) windowManager_->stop();
     // This side's connection first: Xlib would end the tests on a connection the server broke.

@@ -165,6 +165,8 @@ public:
     // Changes the screen's size through RANDR, as a monitor's change of mode does: a mode of
     // this size on the one output, then the screen fitted to it. False when the server refused.
     [[nodiscard]] bool resizeScreen(const Size& size);
+    // Switches every output off through RANDR, as when the only monitor is turned off.
+    [[nodiscard]] bool switchOutputsOff();
     [[nodiscard]] std::optional<Size> windowSize(Window window) const;
     // Asks for the window at (x, y) with the given size of its inside; a window manager may refuse.
     void moveResizeWindow(Window window, int x, int y, const Size& size) const;

@@ -283,6 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "bogus not available\n"}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
 
+// An X server whose every output is off (its one monitor turned off) has nowhere to show the
+// window: one line says so, naming the display.
+TEST(SmokeWithoutAMonitor, SaysSoInOneLineAndEndsWithStatusOne) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.switchOutputsOff());
+    const auto result = runCommand({program}, programEnvironment(display.environment()), 10s);
+    ASSERT_TRUE(result) << "the program waited without a monitor";
+    EXPECT_EQ(result->status, 1);
+    EXPECT_EQ(result->error, "crossnumber: cannot open a window: the X display '" + display.name() +
+                                 "' (DISPLAY) has no monitor switched on to show it\n");
+}
+
 struct CommandLineCase {
     std::vector<std::string> arguments;
     int status;

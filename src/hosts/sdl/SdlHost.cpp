@@ -41,9 +41,9 @@ bool showsAPicture(const std::string& driver) {
 }
 
 // Why no driver opened a window, in the player's terms: which display the environment names
-// and that it does not answer, or that it names none. A driver's own reasons ("x11 not
-// available") would say little to a player.
-std::string noDisplayReason() {
+// and what is wrong with it, or that it names none. A driver's own reasons ("x11 not
+// available", "No available displays") would say little to a player.
+std::string noDisplayReason(const std::string& x11Reason) {
     const char* const x11 = std::getenv("DISPLAY");
     const char* const wayland = std::getenv("WAYLAND_DISPLAY");
     const bool hasX11 = x11 != nullptr && *x11 != '\0';
@@ -51,8 +51,15 @@ std::string noDisplayReason() {
     if (!hasX11 && !hasWayland) {
         return "there is no display to open it on (DISPLAY is not set); run it in a desktop session, or set DISPLAY";
     }
-    std::string named;
-    if (hasX11) named = "the X display " + quotedArgument(x11) + " (DISPLAY)";
+    const std::string x11Named = hasX11 ? "the X display " + quotedArgument(x11) + " (DISPLAY)" : "";
+    if (hasX11) {
+        // The server answers: then it is its monitors, or something SDL alone can say.
+        if (const auto monitors = x11MonitorsSwitchedOn()) {
+            if (*monitors == 0) return x11Named + " has no monitor switched on to show it";
+            return x11Named + " answers, but the window cannot be opened there (" + x11Reason + ")";
+        }
+    }
+    std::string named = x11Named;
     if (hasWayland) named += (named.empty() ? "" : " and ") + std::string("the Wayland display ") + quotedArgument(wayland) + " (WAYLAND_DISPLAY)";
     return named + (hasX11 && hasWayland ? " do not answer, or refuse" : " does not answer, or refuses") + " the connection";
 }
@@ -84,13 +91,15 @@ SdlHost::VideoSession::VideoSession() {
     }
     // Only drivers that show a picture: left to itself SDL would fall back to drawing off
     // screen, and the program would run on unseen.
+    std::string x11Reason = "x11 not available";
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string driver = SDL_GetVideoDriver(i);
         if (!showsAPicture(driver)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        if (driver == "x11") x11Reason = sdlReason("x11 failed");
     }
-    throw HostUnavailable(noDisplayReason());
+    throw HostUnavailable(noDisplayReason(x11Reason));
 }
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }

@@ -76,6 +76,28 @@ void x11PreferTheDefaultVisualOnShallowScreens() {
     XCloseDisplay(display);
 }
 
+std::optional<int> x11MonitorsSwitchedOn() {
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    int monitors = 1;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) != 0) {
+        if (XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))) {
+            monitors = 0;
+            for (int i = 0; i < resources->ncrtc; ++i) {
+                XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+                if (crtc == nullptr) continue;
+                if (crtc->mode != None && crtc->noutput > 0) ++monitors;
+                XRRFreeCrtcInfo(crtc);
+            }
+            XRRFreeScreenResources(resources);
+        }
+    }
+    XCloseDisplay(display);
+    return monitors;
+}
+
 std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window) {
     const auto handles = handlesOf(window);
     if (!handles) return std::nullopt;

@@ -19,6 +19,11 @@ namespace crossnumber {
 // Does nothing on other drivers, on deeper screens, or where the player chose a visual.
 void x11PreferTheDefaultVisualOnShallowScreens();
 
+// How many monitors the X server that DISPLAY names has switched on (its RANDR outputs with a
+// mode; 1 without RANDR); nothing when that server does not answer. For saying why no window
+// could be opened there.
+[[nodiscard]] std::optional<int> x11MonitorsSwitchedOn();
+
 // The window's real size in pixels, as the server has it.
 [[nodiscard]] std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window);
 
