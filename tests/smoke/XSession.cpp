@@ -280,9 +280,12 @@ VirtualDisplay::VirtualDisplay(const DisplayOptions& options) : screen_(options.
     // Xvfb picks a free display number and writes it to descriptor 3 once it takes clients.
     const std::string screen =
         std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x" + std::to_string(options.depth);
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                                             "-noreset"},
-                    cleanEnvironment(), ready[1]);
+    std::vector<std::string> serverArguments{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                                             "-noreset"};
+    if (options.defaultVisualClass >= 0) {
+        serverArguments.insert(serverArguments.end(), {"-cc", std::to_string(options.defaultVisualClass)});
+    }
+    server_.emplace(serverArguments, cleanEnvironment(), ready[1]);
     ::close(ready[1]);
     std::string number;
     const auto deadline = SteadyClock::now() + Milliseconds(15000);

@@ -126,6 +126,8 @@ struct DisplayOptions {
     bool windowManager = false;
     // Bits a pixel of the screen: 24, or 30 and 8 for the displays SDL's window surface does not know.
     int depth = 24;
+    // The class of the screen's default visual, as X numbers them (5: DirectColor); -1: the server's choice.
+    int defaultVisualClass = -1;
 };
 
 // A private X server on a free display number, with a window manager if asked.

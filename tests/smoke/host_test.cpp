@@ -145,9 +145,18 @@ INSTANTIATE_TEST_SUITE_P(Bits, DepthTest, ::testing::Values(30, 8),
 
 // An 8-bit screen has 256 colour cells, enough for the palette's colours and the closing
 // screen's blends exactly: the title and closing screens show as on a true-colour screen,
-// pixel for pixel, whether a window manager installs the window's colours or none does. The
+// pixel for pixel, whether a window manager installs the window's colours or none does. On a
+// screen whose default visual is direct colour, the palette's colours are still exact. The
 // title's prompt and the closing screen's cursor are left out: they blink.
-class EightBitTest : public ::testing::TestWithParam<bool> {};
+struct EightBitCase {
+    std::string name;
+    bool windowManager;
+    int defaultVisualClass;  // -1: the server's own (PseudoColor)
+};
+
+void PrintTo(const EightBitCase& c, std::ostream* out) { *out << c.name; }
+
+class EightBitTest : public ::testing::TestWithParam<EightBitCase> {};
 
 struct ShownScreens {
     std::optional<Picture> title;
@@ -180,13 +189,19 @@ ShownScreens screensOn(const DisplayOptions& options) {
     return shown;
 }
 
-// Empty when the pictures are the same, else the count of differing pixels and the first.
-std::string difference(const Picture& seen, const Picture& wanted) {
+bool inThePalette(const Colour& c) {
+    const auto step = [](std::uint8_t v) { return v == 0 || v == 85 || v == 170 || v == 255; };
+    return step(c.red) && step(c.green) && step(c.blue);
+}
+
+// Empty when the pictures are the same (where `wanted` shows a palette colour, when asked),
+// else the count of differing pixels and the first.
+std::string difference(const Picture& seen, const Picture& wanted, bool paletteColoursOnly = false) {
     int differing = 0;
     std::ostringstream first;
     for (int y = 0; y < seen.height; ++y) {
         for (int x = 0; x < seen.width; ++x) {
-            if (seen.at(x, y) == wanted.at(x, y)) continue;
+            if (seen.at(x, y) == wanted.at(x, y) || (paletteColoursOnly && !inThePalette(wanted.at(x, y)))) continue;
             if (differing++ == 0) first << "(" << x << ", " << y << ") shows " << seen.at(x, y) << " for " << wanted.at(x, y);
         }
     }
@@ -198,19 +213,24 @@ TEST_P(EightBitTest, TitleAndClosingScreensShowTheirColoursExactly) {
     ASSERT_TRUE(trueColour.title && trueColour.closing) << trueColour.error;
     DisplayOptions options;
     options.depth = 8;
-    options.windowManager = GetParam();
+    options.windowManager = GetParam().windowManager;
+    options.defaultVisualClass = GetParam().defaultVisualClass;
     const ShownScreens eightBit = screensOn(options);
     ASSERT_TRUE(eightBit.title) << eightBit.error;
     EXPECT_EQ(difference(*eightBit.title, *trueColour.title), "") << "title screen";
     ASSERT_TRUE(eightBit.closing) << "no closing screen; " << eightBit.error;
-    EXPECT_EQ(difference(*eightBit.closing, *trueColour.closing), "") << "closing screen";
+    // Direct colour has a few steps a channel, the palette's among them, but not the blends'.
+    const bool paletteColoursOnly = options.defaultVisualClass == DirectColor;
+    EXPECT_EQ(difference(*eightBit.closing, *trueColour.closing, paletteColoursOnly), "") << "closing screen";
     EXPECT_EQ(eightBit.error, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithAWindowManager" : "WithoutAWindowManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest,
+                         ::testing::Values(EightBitCase{"WithoutAWindowManager", false, -1},
+                                           EightBitCase{"WithAWindowManager", true, -1},
+                                           // openbox does not run on a direct-colour screen.
+                                           EightBitCase{"DirectColourWithoutAWindowManager", false, DirectColor}),
+                         [](const ::testing::TestParamInfo<EightBitCase>& info) { return info.param.name; });
 
 // Filling a 1024 x 768 screen smoothly blends the palette's colours into many more than an
 // 8-bit colormap holds: the palette's own colours still show exactly, on the board that

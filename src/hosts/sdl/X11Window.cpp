@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -32,10 +33,12 @@ std::optional<X11Handles> handlesOf(SDL_Window* window) {
     return X11Handles{info.info.x11.display, info.info.x11.window};
 }
 
-// Where a channel of 0 to 255 goes in a true-colour pixel with this mask.
+// Where a channel of 0 to 255 goes in a true-colour pixel with this mask: to the nearest of
+// `levels` + 1 evenly spaced steps, each step one value of the channel's bits.
 struct Channel {
     int shift = 0;
-    unsigned long maximum = 0;
+    unsigned long maximum = 0;  // the channel's bits, all set
+    unsigned long levels = 0;   // the highest step used, at most `maximum`
 
     explicit Channel(unsigned long mask) {
         while (mask != 0 && (mask & 1U) == 0) {
@@ -43,10 +46,22 @@ struct Channel {
             ++shift;
         }
         maximum = mask;
+        levels = mask;
     }
     [[nodiscard]] unsigned long place(std::uint32_t value) const {
-        return ((value * maximum + 127) / 255) << static_cast<unsigned>(shift);
+        return ((value * levels + 127) / 255) << static_cast<unsigned>(shift);
     }
+    // Where the colormap gives each step its colour (direct colour): steps that fall on the
+    // palette's 85 and 170 as well as on 0 and 255 when the channel has room for them.
+    void chooseLevelsForThePalette() {
+        if (maximum >= 3) levels = maximum - maximum % 3;
+    }
+    // The 16-bit colour of the channel's bits `index`, the last step for those beyond it.
+    [[nodiscard]] unsigned short level(unsigned long index) const {
+        if (levels == 0) return 0;
+        return static_cast<unsigned short>(std::min(index, levels) * 65535 / levels);
+    }
+    [[nodiscard]] unsigned long bits(unsigned long index) const { return std::min(index, maximum) << static_cast<unsigned>(shift); }
 };
 
 int distance(std::uint32_t a, std::uint32_t b) {
@@ -248,10 +263,27 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     XVisualInfo* const info = XGetVisualInfo(handles->display, VisualIDMask, &wanted, &count);
     if (info == nullptr || count < 1) return nullptr;
     connection->trueColour = info->c_class == TrueColor || info->c_class == DirectColor;
+    const bool directColour = info->c_class == DirectColor;
+    const int colormapSize = info->colormap_size;
     XFree(info);
     connection->red = Channel(attributes.visual->red_mask);
     connection->green = Channel(attributes.visual->green_mask);
     connection->blue = Channel(attributes.visual->blue_mask);
+    // A direct-colour window's own colormap (SDL makes it writable) is filled with our steps, so
+    // that each channel's bits mean what `place` puts there.
+    if (directColour && attributes.colormap != DefaultColormapOfScreen(attributes.screen) && colormapSize > 0) {
+        std::vector<XColor> cells(static_cast<std::size_t>(colormapSize));
+        for (Channel* channel : {&connection->red, &connection->green, &connection->blue}) channel->chooseLevelsForThePalette();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            XColor& cell = cells[i];
+            cell.pixel = connection->red.bits(i) | connection->green.bits(i) | connection->blue.bits(i);
+            cell.red = connection->red.level(i);
+            cell.green = connection->green.level(i);
+            cell.blue = connection->blue.level(i);
+            cell.flags = DoRed | DoGreen | DoBlue;
+        }
+        XStoreColors(handles->display, attributes.colormap, cells.data(), colormapSize);
+    }
     connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (connection->gc == nullptr) return nullptr;
     // The palette's colours take their cells first: the blends of a smooth fit may fill the
