@@ -28,7 +28,6 @@ OptionsExit badCommandLine(const std::string& programName, const std::string& pr
     return {2, OutputStream::StandardError, programName + ": " + problem + "\nTry '" + programName + " --help'.\n"};
 }
 
-
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
