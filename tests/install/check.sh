@@ -7,8 +7,10 @@
 #   check.sh write-error PROGRAM        --help into a full disk fails with a message
 #   check.sh manual-name PAGE           the NAME line, as whatis and apropos show it, is plain
 #                                       ASCII and has the word puzzle
-#   check.sh package-tree ROOT VERSION  the files of the unpacked .deb: the program in
+#   check.sh package-tree ROOT VERSION DATE
+#                                       the files of the unpacked .deb: the program in
 #                                       /usr/games saying the version's upstream part, the
+#                                       AppStream release of that version and date, the
 #                                       menu entry, the documents
 set -eu
 mode=$1
@@ -76,7 +78,7 @@ case "$mode" in
     printf '%s\n' "$summary" | grep -qw puzzle || fail "apropos puzzle would not find: $summary"
     ;;
   package-tree)
-    root=$1 debian_version=$2
+    root=$1 debian_version=$2 release_date=$3
     version=$("$root/usr/games/crossnumber" --version)
     [ "$version" = "crossnumber ${debian_version%-*}" ] || fail "--version says '$version', the package is $debian_version"
     check_desktop_entry "$root"
@@ -88,6 +90,8 @@ case "$mode" in
       fail "$doc/copyright is not in the machine-readable format"
     release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root"/usr/share/metainfo/*.metainfo.xml | head -n 1)
     [ "$release" = "${debian_version%-*}" ] || fail "the AppStream release is $release, the package $debian_version"
+    grep -q "<release version=\"$release\" date=\"$release_date\">" "$root"/usr/share/metainfo/*.metainfo.xml ||
+      fail "the AppStream release is not dated $release_date"
     [ -z "$(find "$root/usr/bin" -type f 2>/dev/null)" ] || fail "files in /usr/bin: $(find "$root/usr/bin" -type f)"
     echo "the package's files are in their places"
     ;;
