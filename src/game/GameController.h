@@ -30,8 +30,6 @@ public:
 
     [[nodiscard]] const PuzzleGrid& grid() const { return grid_; }
     [[nodiscard]] const BoardCursor& cursor() const { return cursor_; }
-    [[nodiscard]] bool numLockFlag() const { return numLockFlag_ != 0; }
-    [[nodiscard]] bool capsLockFlag() const { return capsLockFlag_ != 0; }
 
 private:
     void runPass();

@@ -54,11 +54,6 @@ public:
     // screen's text is up to date.
     void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
 
-    // Keys beyond this many unread are dropped.
-    static constexpr std::size_t keyBufferSize = 64;
-    // The time one busy count lasts.
-    static constexpr std::chrono::microseconds busyCountDuration{60};
-
 private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
 
