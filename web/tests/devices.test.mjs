@@ -276,7 +276,9 @@ test('a screen reader finds the board of noon as text, the canvas as an image wi
     const text = await page.locator('#screen-text').ariaSnapshot();
     for (const line of ['6 hidden 2 hidden 3 = 23', 'hidden 4 hidden 5 hidden = 25', '5 hidden 7 hidden 4 = 25',
       'hidden 2 hidden 3 hidden = 20', '9 hidden 8 hidden 6 = 32', 'Column totals: 29 21 23 23 29']) {
-      assert.ok(text.includes(`- paragraph: ${line}\n`) || text.endsWith(`- paragraph: ${line}`), `"${line}" in\n${text}`);
+      // A line with a colon is quoted in the snapshot.
+      const entry = line.includes(':') ? `- paragraph: "${line}"` : `- paragraph: ${line}`;
+      assert.ok(text.includes(`${entry}\n`) || text.endsWith(entry), `"${line}" in\n${text}`);
     }
     assert.ok(!/[║═╔╗╚╝╦╩╬╠╣░]/.test(text), `no box drawing or shades in\n${text}`);
     const whole = await page.locator('body').ariaSnapshot();
@@ -308,7 +310,7 @@ test('the page stays under 1 MB, is sent compressed with the right types, and is
     .flatMap((entry) => (entry.isDirectory() ? walk(path.join(folder, entry.name)) : [path.join(folder, entry.name)]));
   const files = walk('').filter((name) => !name.endsWith('.gz'));
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon' };
   let raw = 0;
   let sent = 0;
   for (const name of files) {

@@ -194,8 +194,11 @@
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
     const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
-    if (reads === 2) toggleFullScreen();
-    if (reads !== 0) event.preventDefault();
+    // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
+    // the page's.
+    const fullScreenKey = reads === 2 && event.code !== 'F11';
+    if (fullScreenKey) toggleFullScreen();
+    if (reads === 1 || fullScreenKey) event.preventDefault();
     wake();
   };
 
