@@ -100,6 +100,8 @@ std::vector<std::string> announcementsOf(const std::vector<KeyText>& keys) {
 
 TEST(ScreenAnnouncer, SaysEveryChangeThePlayerSees) {
     const std::vector<std::string> said = announcementsOf({left, "4", "4", right, "Z", "?", "X", " ", "P", "Q"});
+    const std::string solution = std::string("Solution\n6 5 2 7 3 = 23\n8 4 1 5 7 = 25\n5 3 7 6 4 = 25\n") +
+                                 "1 2 5 3 9 = 20\n9 7 8 2 6 = 32\nColumn totals: 29 21 23 23 29\nPress Spacebar....";
     const std::vector<std::string> expected{
         "New puzzle.\nRow 1, column 2: hidden",
         // Left from (1, 2) goes to (2, 1) by the move table.
@@ -108,8 +110,7 @@ TEST(ScreenAnnouncer, SaysEveryChangeThePlayerSees) {
         "",  // the same digit again shows nothing new
         "Row 2, column 3: hidden",
         "",  // a key the game does not read
-        "Solution\n6 5 2 7 3 = 23\n8 4 1 5 7 = 25\n5 3 7 6 4 = 25\n1 2 5 3 9 = 20\n9 7 8 2 6 = 32\n"
-        "Column totals: 29 21 23 23 29\nPress Spacebar....",
+        solution,
         "",  // the view waits for Space and shows nothing new
         "Solution closed.\nRow 2, column 3: hidden",
         "New puzzle.\nRow 1, column 2: hidden",
