@@ -97,8 +97,8 @@ void GameController::takeKeyboardLocks() {
         numLockFlag_ = 1;
         keyboard_.writeKeyboardFlags(static_cast<std::uint8_t>(keyboard_.readKeyboardFlags() ^ numLockBit));
     }
-    // CapsLock has no effect on play, since every key is upper-cased: it is recorded and its
-    // bit written back unchanged.
+    // CapsLock has no effect on play, since every key is upper-cased. Its state is noted and
+    // its bit written back as it was, so CapsLock stays as the player set it.
     const std::uint8_t flags = keyboard_.readKeyboardFlags();
     if ((flags & capsLockBit) != 0) {
         capsLockFlag_ = 1;

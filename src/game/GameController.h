@@ -35,8 +35,6 @@ public:
     [[nodiscard]] GameScreen screen() const { return shown_; }
     // The puzzles dealt so far in this run, the one in play included.
     [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
-    [[nodiscard]] bool numLockFlag() const { return numLockFlag_ != 0; }
-    [[nodiscard]] bool capsLockFlag() const { return capsLockFlag_ != 0; }
 
 private:
     void runPass();

@@ -28,7 +28,8 @@ constexpr std::array<KeyBinding, 9> keyBindings{{
 }  // namespace
 
 GameCommand commandOf(const KeyText& upperCasedKey) {
-    // Text comparison on unsigned codes: only the one-character texts "1" to "9" lie in range.
+    // A key is one character, or code 0 followed by a scan code, and texts compare by unsigned
+    // codes: only the keys "1" to "9" fall in this range.
     if (upperCasedKey >= "1" && upperCasedKey <= "9") return GameCommand::TypeDigit;
     for (const KeyBinding& binding : keyBindings) {
         if (std::string_view(upperCasedKey) == binding.key) return binding.command;

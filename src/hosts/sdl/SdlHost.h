@@ -48,11 +48,6 @@ public:
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
 
-    // Keys beyond this many unread are dropped.
-    static constexpr std::size_t keyBufferSize = 64;
-    // The time one busy count lasts.
-    static constexpr std::chrono::microseconds busyCountDuration{60};
-
 private:
     using Clock = std::chrono::steady_clock;
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "machine/DisplayMemory.h"
-#include "machine/KeyboardServices.h"
 #include "machine/ScreenText.h"
 #include "machine/Utf8.h"
 #include "pictures/PictureScaler.h"

@@ -58,11 +58,6 @@ public:
         screenTextReader_ = std::move(reader);
     }
 
-    // Keys beyond this many unread are dropped.
-    static constexpr std::size_t keyBufferSize = 64;
-    // The time one busy count lasts.
-    static constexpr std::chrono::microseconds busyCountDuration{60};
-
 private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
 
