@@ -10,6 +10,11 @@
 #include <optional>
 #include <variant>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
 #include "hosts/sdl/QuitSignals.h"
@@ -30,9 +35,24 @@ namespace {
 // desktop shows the entry's name and icon for the window; a value the player set stays.
 void nameTheWindowAfterTheDesktopEntry() {
 #ifndef _WIN32
-    constexpr const char* desktopEntryId = "games.fjordwick.Crossnumber";
-    setenv("SDL_VIDEO_X11_WMCLASS", desktopEntryId, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopEntryId, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", CROSSNUMBER_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", CROSSNUMBER_APP_ID, 0);
+#endif
+}
+
+// A standard stream the program was started without (`2>&-`) is opened on /dev/null. Otherwise
+// the first file opened, the connection to the display, would take its number, and a later
+// write to that stream would go into the connection.
+void openClosedStandardStreams() {
+#ifndef _WIN32
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != stream) {
+            dup2(opened, stream);
+            close(opened);
+        }
+    }
 #endif
 }
 
@@ -60,6 +80,8 @@ int main(int argc, char** argv) {
 #endif
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
+    // Only now: an early exit's text still fails on a closed stream and says so.
+    openClosedStandardStreams();
     nameTheWindowAfterTheDesktopEntry();
     int status = 0;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,13 @@ struct ProgramEnd {
     int status = 0;
 };
 
+// The bits of the emulated keyboard lock byte that the lock keys toggle. The program reads
+// and writes NumLock and CapsLock; ScrollLock only follows the keyboard.
+inline constexpr std::uint8_t scrollLockBit = 16;
+inline constexpr std::uint8_t numLockBit = 32;
+inline constexpr std::uint8_t capsLockBit = 64;
+inline constexpr std::uint8_t lockBits = scrollLockBit | numLockBit | capsLockBit;
+
 // How a key read may wait when no key is waiting.
 enum class KeyWait {
     none,        // returns at once
@@ -41,6 +49,11 @@ public:
     Host& operator=(const Host&) = delete;
     virtual ~Host() = default;
 
+    // The time one busy count lasts, on whatever clock the host keeps.
+    static constexpr std::chrono::microseconds busyCountDuration{60};
+    // A host keeps at most this many unread keys and drops the ones that arrive beyond them.
+    static constexpr std::size_t keyBufferSize = 64;
+
     // Shows the display memory if it changed since it was last shown (or the window needs it).
     virtual void present(const DisplayMemory& display) = 0;
     // The next buffered key, or an empty text when none is waiting. With KeyWait::untilInput
@@ -49,7 +62,8 @@ public:
     virtual KeyText nextKey(KeyWait wait) = 0;
     // Lets the time of `count` busy counts pass, staying responsive.
     virtual void busyWait(std::int64_t count) = 0;
-    // The emulated keyboard lock byte: bit 5 NumLock, bit 6 CapsLock.
+    // The emulated keyboard lock byte. Its lock bits (lockBits) follow the lock keys; a host
+    // keeps its other bits as they were last set.
     [[nodiscard]] virtual std::uint8_t keyboardFlags() const = 0;
     virtual void setKeyboardFlags(std::uint8_t flags) = 0;
     virtual TimeOfDay timeOfDay() = 0;

@@ -7,9 +7,6 @@
 
 namespace crossnumber {
 
-inline constexpr std::uint8_t numLockBit = 32;
-inline constexpr std::uint8_t capsLockBit = 64;
-
 // Seconds since midnight with hundredths, to the nearest single-precision value.
 float secondsSinceMidnight(const TimeOfDay& time);
 

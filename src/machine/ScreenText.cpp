@@ -9,8 +9,8 @@ namespace crossnumber {
 
 namespace {
 
-// Box drawing, block elements and shades (U+2500 to U+259F), the control picture codes 0 and
-// the blank 255: nothing to say.
+// Characters a screen reader should not say: box drawing, block elements and shades (U+2500 to
+// U+259F), code 0, and the blanks (the space, and code 255, a no-break space).
 bool silent(char32_t c) { return (c >= 0x2500 && c <= 0x259F) || c == 0 || c == 0xA0 || c == ' '; }
 
 std::uint8_t characterAt(const DisplayMemory& memory, int row, int column) {
@@ -23,7 +23,7 @@ int screenTextRows(const DisplayMemory& memory) {
     return memory.mode == DisplayMode::GraphicsMode ? graphicsTextRows : textModeRows;
 }
 
-std::string spokenRow(const DisplayMemory& memory, int row) {
+std::string spokenText(const DisplayMemory& memory, int row, int firstColumn, int lastColumn) {
     std::string out;
     bool gap = false;  // a blank is due before the next word
     const auto word = [&](auto append) {
@@ -31,13 +31,8 @@ std::string spokenRow(const DisplayMemory& memory, int row) {
         gap = false;
         append();
     };
-    for (int column = 1; column <= textColumns; ++column) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
         const std::uint8_t code = characterAt(memory, row, column);
-        if (code == lightShade) {
-            word([&] { out += "hidden"; });
-            gap = true;
-            continue;
-        }
         const char32_t c = code == 0 ? U' ' : cp437ToUnicode[code];
         if (silent(c)) {
             gap = true;

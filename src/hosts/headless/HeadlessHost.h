@@ -25,9 +25,6 @@ class HeadlessHost final : public Host {
 public:
     using Microseconds = std::chrono::microseconds;
 
-    // How long one busy count lasts on the virtual clock.
-    static constexpr Microseconds busyCountDuration{60};
-
     HeadlessHost() = default;
 
     // The script, played in order as the virtual clock runs.

@@ -8,7 +8,6 @@
 
 #include "machine/Host.h"
 #include "machine/KeyTable.h"
-#include "machine/KeyboardServices.h"
 
 namespace crossnumber {
 

@@ -26,7 +26,7 @@
 
 namespace crossnumber {
 
-// No window can be opened (no display, no video driver); what() names SDL's reason.
+// No window can be opened (no display, no video driver); what() says why, after "cannot open a window: ".
 struct HostUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -47,11 +47,6 @@ public:
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
-
-    // Keys beyond this many unread are dropped.
-    static constexpr std::size_t keyBufferSize = 64;
-    // The time one busy count lasts.
-    static constexpr std::chrono::microseconds busyCountDuration{60};
 
 private:
     using Clock = std::chrono::steady_clock;

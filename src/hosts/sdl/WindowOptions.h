@@ -37,9 +37,9 @@ using ParsedOptions = std::variant<WindowOptions, OptionsExit>;
 [[nodiscard]] std::string windowUsage(std::string_view programName);
 
 // Reads the arguments after the program's name, left to right; --help (-h), --version or the
-// first bad argument decide at once. The program's name is shown as printableArgument does. A bad command line gives status 2 and two lines: the
-// problem (control characters and broken UTF-8 of the argument shown as \xNN), then where to
-// find help.
+// first bad argument decide at once. The program's name is shown as printableArgument does.
+// A bad command line gives status 2 and two lines: the problem (control characters and broken
+// UTF-8 of the argument shown as \xNN), then where to find help.
 [[nodiscard]] ParsedOptions parseWindowOptions(std::string_view programName, std::span<const std::string_view> arguments);
 [[nodiscard]] ParsedOptions parseWindowOptions(int argc, const char* const* argv);
 
@@ -47,6 +47,12 @@ using ParsedOptions = std::variant<WindowOptions, OptionsExit>;
 // printable characters stay; control characters (C0, DEL, C1) and bytes that are not UTF-8
 // become \xNN, and a backslash becomes \\.
 [[nodiscard]] std::string printableArgument(std::string_view argument);
+
+// An argument as a message names it: in single quotes, shown as printableArgument does. One of
+// more characters than this is cut after that many, the cut marked by "..." and followed by
+// the whole length, e.g. '99999...' (100000 characters).
+inline constexpr std::size_t quotedCharactersAtMost = 40;
+[[nodiscard]] std::string quotedArgument(std::string_view argument);
 
 // The desktop's usable area, in the window system's units.
 struct UsableArea {

@@ -53,11 +53,10 @@ public:
     // Called with the display memory whenever it has changed, once the page's copy of the
     // screen's text is up to date.
     void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
-
-    // Keys beyond this many unread are dropped.
-    static constexpr std::size_t keyBufferSize = 64;
-    // The time one busy count lasts.
-    static constexpr std::chrono::microseconds busyCountDuration{60};
+    // Gives the lines of the page's copy of the screen's text; unset, one line per text row.
+    void setScreenTextReader(std::function<std::vector<std::string>(const DisplayMemory&)> reader) {
+        screenTextReader_ = std::move(reader);
+    }
 
 private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -83,6 +82,7 @@ private:
 
     std::vector<std::string> spokenRows_;  // the page's copy of the screen's text
     std::function<void(const DisplayMemory&)> screenObserver_;
+    std::function<std::vector<std::string>(const DisplayMemory&)> screenTextReader_;
 
     Milliseconds lastYield_{0.0};
 

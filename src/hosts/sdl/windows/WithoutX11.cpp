@@ -10,9 +10,12 @@ namespace crossnumber {
 X11ErrorFilter::X11ErrorFilter() = default;
 X11ErrorFilter::~X11ErrorFilter() = default;
 
+void x11PreferTheDefaultVisualOnShallowScreens() {}
+std::optional<int> x11MonitorsSwitchedOn() { return std::nullopt; }
 std::optional<std::pair<int, int>> x11WindowSize(SDL_Window*) { return std::nullopt; }
 bool x11HasWindowManager(SDL_Window*) { return true; }
 std::optional<bool> x11RightAltIsAltGr(SDL_Window*) { return std::nullopt; }
+std::optional<X11Area> x11MonitorOf(SDL_Window*) { return std::nullopt; }
 void x11MoveResize(SDL_Window*, int, int, int, int) {}
 
 struct X11Presenter::Connection {};
