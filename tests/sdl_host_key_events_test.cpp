@@ -47,6 +47,22 @@ SDL_Event textInput(std::string_view utf8) {
     return event;
 }
 
+// The environment, the same way on Linux and on Windows.
+int setVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    return _putenv_s(name, value);
+#else
+    return setenv(name, value, 1);
+#endif
+}
+void unsetVariable(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+}
+
 std::string describe(const std::vector<KeyText>& keys) {
     std::string out;
     for (const KeyText& key : keys) {
@@ -62,7 +78,7 @@ protected:
     void SetUp() override {
         // A window with no display behind it; the dummy driver cannot tell what the right Alt is.
         if (const char* chosen = std::getenv("SDL_VIDEODRIVER")) driverBefore_ = chosen;
-        ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+        ASSERT_EQ(setVariable("SDL_VIDEODRIVER", "dummy"), 0);
         host_ = std::make_unique<SdlHost>(WindowOptions{1, false, false});
         // Nothing the window's own start queued.
         while (!host_->nextKey(KeyWait::none).empty()) {
@@ -82,9 +98,9 @@ protected:
     void TearDown() override {
         host_.reset();
         if (driverBefore_) {
-            setenv("SDL_VIDEODRIVER", driverBefore_->c_str(), 1);
+            setVariable("SDL_VIDEODRIVER", driverBefore_->c_str());
         } else {
-            unsetenv("SDL_VIDEODRIVER");
+            unsetVariable("SDL_VIDEODRIVER");
         }
     }
 
@@ -124,9 +140,19 @@ TEST_F(SdlHostKeys, EachBatchGivesTheKeysTheProgramShouldRead) {
         {"the left Alt: Alt+Q, whatever text follows",
          {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT), textInput("q")},
          {ext(16)}},
+#ifdef _WIN32
+        // Windows reports AltGr as the left Ctrl with the right Alt.
+        {"AltGr+Q as Windows reports it: only \"/\"",
+         {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_LCTRL), textInput("/")},
+         {chr('/')}},
+        {"the right Alt with the right Ctrl is no AltGr: the key's own code, its text ignored",
+         {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_RCTRL), textInput("/")},
+         {ext(16)}},
+#else
         {"the right Alt with Ctrl is no AltGr: the key's own code, its text ignored",
          {keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_LCTRL), textInput("/")},
          {ext(16)}},
+#endif
         {"text after a key that gives none by itself is ignored",
          {keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), keyDown(SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE),
           textInput("x")},
