@@ -10,6 +10,8 @@
 #                                      the zip holds exactly the listed files (VERSION in the
 #                                      list stands for the version), its text files
 #                                      have Windows line ends, and its program tells the version
+#   check.sh smoke TESTS                runs the window smoke tests, skipped (77) where the build
+#                                      machine's tools were built without them
 #   check.sh write-error PREFIX WINE PROGRAM
 #                                      --help into a full disk fails with a message
 set -eu
@@ -60,6 +62,10 @@ case "$mode" in
         *) echo "the program needs $dll, not one of Windows' own (all: $dlls)"; exit 1 ;;
       esac
     done
+    ;;
+  smoke)
+    if [ ! -x "$1" ]; then echo "no window smoke tests: GoogleTest or Xvfb was missing (scripts/setup test)"; exit 77; fi
+    exec "$1"
     ;;
   write-error)
     prefix=$1 wine=$2 program=$3

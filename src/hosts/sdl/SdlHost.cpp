@@ -40,6 +40,10 @@ bool showsAPicture(const std::string& driver) {
     return true;
 }
 
+#ifdef _WIN32
+// Windows has one driver, its own desktop's: its reason is all there is to say.
+std::string noDisplayReason(const std::string& driverReason) { return "the desktop refused it (" + driverReason + ")"; }
+#else
 // Why no driver opened a window, in the player's terms: which display the environment names
 // and what is wrong with it, or that it names none. A driver's own reasons ("x11 not
 // available", "No available displays") would say little to a player.
@@ -63,6 +67,7 @@ std::string noDisplayReason(const std::string& x11Reason) {
     if (hasWayland) named += (named.empty() ? "" : " and ") + std::string("the Wayland display ") + quotedArgument(wayland) + " (WAYLAND_DISPLAY)";
     return named + (hasX11 && hasWayland ? " do not answer, or refuse" : " does not answer, or refuses") + " the connection";
 }
+#endif
 
 // Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
 bool takesOurPixels(const SDL_PixelFormat& format) {
@@ -97,7 +102,7 @@ SdlHost::VideoSession::VideoSession() {
         if (!showsAPicture(driver)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
-        if (driver == "x11") x11Reason = sdlReason("x11 failed");
+        if (driver == "x11" || driver == "windows") x11Reason = sdlReason((driver + " failed").c_str());
     }
     throw HostUnavailable(noDisplayReason(x11Reason));
 }
