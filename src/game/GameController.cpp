@@ -50,8 +50,13 @@ void GameController::runPass() {
     cursor_.reset(screen_);
     while (newPuzzleRequested_ == 0 && quitRequested_ == 0) {
         screen_.setForeground(14);
-        key_ = upperCased(keyboard_.readKey());
-        dispatchKey(key_);
+        const PlayerInput input = keyboard_.readInput();
+        key_ = upperCased(input.key);
+        if (input.press) {
+            dispatchPress(*input.press);
+        } else {
+            dispatchKey(key_);
+        }
     }
 }
 
@@ -83,6 +88,12 @@ void GameController::dispatchKey(const KeyText& key) {
     } else if (isExtended(key, downScanCode)) {
         cursor_.move(screen_, CursorDirection::Down);
     }
+}
+
+void GameController::dispatchPress(PicturePoint point) {
+    const std::optional<BoardCell> cell = openCellAt(point);
+    if (!cell) return;
+    for (const CursorDirection direction : movesBetween(cursor_.cell(), *cell)) cursor_.move(screen_, direction);
 }
 
 void GameController::requestNewPuzzle() {
