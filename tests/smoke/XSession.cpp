@@ -447,6 +447,10 @@ bool VirtualDisplay::typeKeys(const std::vector<std::string>& keys) const {
     return xdotool(*this, arguments);
 }
 
+bool VirtualDisplay::click(Window window, int x, int y) const {
+    return xdotool(*this, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1"});
+}
+
 bool VirtualDisplay::keyDown(const std::string& key) const { return xdotool(*this, {"keydown", key}); }
 
 bool VirtualDisplay::keyUp(const std::string& key) const { return xdotool(*this, {"keyup", key}); }

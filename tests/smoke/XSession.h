@@ -152,6 +152,8 @@ public:
     // Presses and releases keys (X keysym names, "alt+Return" for a chord) as the keyboard
     // does, into whichever window has the focus.
     [[nodiscard]] bool typeKeys(const std::vector<std::string>& keys) const;
+    // Moves the pointer to (x, y) of the window and clicks the left mouse button there.
+    bool click(Window window, int x, int y) const;
     // Presses a key, or lets it go, as the keyboard does; a held key repeats as the server repeats it.
     [[nodiscard]] bool keyDown(const std::string& key) const;
     [[nodiscard]] bool keyUp(const std::string& key) const;
