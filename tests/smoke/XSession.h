@@ -147,6 +147,9 @@ public:
     [[nodiscard]] bool pressKeys(Window window, const std::vector<std::string>& keys) const;
     // Sends one key press and release to the window directly, as xdotool's --window does.
     void sendKey(Window window, const std::string& keysym) const;
+    // Moves the pointer to (x, y) of the window and clicks its left button there, sending the
+    // events to the window directly as sendKey does.
+    void sendClick(Window window, int x, int y) const;
     // Asks the window to close, as a window manager does on its close button.
     void requestClose(Window window) const;
     // Presses and releases keys (X keysym names, "alt+Return" for a chord) as the keyboard
