@@ -72,9 +72,12 @@ test('a game at noon, from the title screen to the end of the program', async (t
       const clock = () => page.evaluate(() => [new Date().getHours(), new Date().getMinutes(), new Date().getSeconds()]);
       assert.deepEqual(await clock(), [12, 0, 0]);
       assert.equal(await waitForPicture(page, [frames['title-prompt-shown']]), 'title-prompt-shown');
-      const shown = await canvasPicture(page);
-      const prompt = readText(shown, references.glyphs, 30, 50, 16);
-      assert.equal(textOf(prompt), 'Press Any Key...');
+      // The prompt may blink off again between the match and a second look: read it from a
+      // picture that shows it.
+      const prompt = await waitForPictureMatching(page, (shown) => {
+        const cells = readText(shown, references.glyphs, 30, 50, 16);
+        return textOf(cells) === 'Press Any Key...' ? cells : null;
+      }, 'the prompt "Press Any Key..."');
       assert.ok(prompt.every((cell) => cell.character === ' ' || cell.colour === yellow));
       assert.equal(await waitForPicture(page, [frames['title-prompt-hidden']]), 'title-prompt-hidden');
       assert.equal(await waitForPicture(page, [frames['title-prompt-shown']]), 'title-prompt-shown');
