@@ -11,7 +11,6 @@ target_link_libraries(crossnumber_png PUBLIC PNG::PNG)
 add_executable(render_icons ${CMAKE_SOURCE_DIR}/tools/render_icons.cpp)
 target_link_libraries(render_icons PRIVATE crossnumber_core crossnumber_png)
 
-set(CROSSNUMBER_APP_ID games.fjordwick.Crossnumber)
 set(CROSSNUMBER_ICON_SIZES 16 22 24 32 48 64 128 192 256 512)
 set(CROSSNUMBER_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(CROSSNUMBER_WINDOW_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/WindowIconPixels.h)

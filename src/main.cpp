@@ -22,9 +22,8 @@ namespace {
 // The window's class (X11) and application id (Wayland) name the desktop entry, so that the
 // desktop shows the entry's name and icon for the window; a value the player set stays.
 void nameTheWindowAfterTheDesktopEntry() {
-    constexpr const char* desktopEntryId = "games.fjordwick.Crossnumber";
-    setenv("SDL_VIDEO_X11_WMCLASS", desktopEntryId, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopEntryId, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", CROSSNUMBER_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", CROSSNUMBER_APP_ID, 0);
 }
 
 // Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error

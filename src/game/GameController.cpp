@@ -61,7 +61,8 @@ void GameController::runPass() {
 }
 
 void GameController::dispatchKey(const KeyText& key) {
-    // Text comparison on unsigned codes: only the one-character texts "1" to "9" lie in range.
+    // A key is one character, or code 0 followed by a scan code, and texts compare by unsigned
+    // codes: only the keys "1" to "9" fall in this range.
     if (key >= "1" && key <= "9") {
         screen_.setForeground(10);
         screen_.writeText(key);
@@ -111,8 +112,8 @@ void GameController::takeKeyboardLocks() {
         numLockFlag_ = 1;
         keyboard_.writeKeyboardFlags(static_cast<std::uint8_t>(keyboard_.readKeyboardFlags() ^ numLockBit));
     }
-    // CapsLock has no effect on play, since every key is upper-cased: it is recorded and its
-    // bit written back unchanged.
+    // CapsLock has no effect on play, since every key is upper-cased. Its state is noted and
+    // its bit written back as it was, so CapsLock stays as the player set it.
     const std::uint8_t flags = keyboard_.readKeyboardFlags();
     if ((flags & capsLockBit) != 0) {
         capsLockFlag_ = 1;

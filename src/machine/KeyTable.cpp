@@ -173,8 +173,8 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
 
 std::uint8_t LockFollower::focusGained(std::uint8_t emulated, std::uint8_t desktop) {
     std::uint8_t flags = emulated;
-    if (!taken_) {
-        taken_ = true;
+    if (!desktopStateTaken_) {
+        desktopStateTaken_ = true;
         flags = static_cast<std::uint8_t>((emulated & ~lockBits) | (desktop & lockBits));
     } else if (desktopAtFocusLoss_) {
         flags = static_cast<std::uint8_t>(emulated ^ ((*desktopAtFocusLoss_ ^ desktop) & lockBits));
@@ -184,7 +184,7 @@ std::uint8_t LockFollower::focusGained(std::uint8_t emulated, std::uint8_t deskt
 }
 
 void LockFollower::focusLost(std::uint8_t desktop) {
-    if (taken_) desktopAtFocusLoss_ = static_cast<std::uint8_t>(desktop & lockBits);
+    if (desktopStateTaken_) desktopAtFocusLoss_ = static_cast<std::uint8_t>(desktop & lockBits);
 }
 
 void LockFollower::lockKeyPressed(std::uint8_t bit) {

@@ -15,16 +15,17 @@ namespace crossnumber {
 // NumLock off) survive a switch of windows.
 class LockFollower {
 public:
-    // The window has the keyboard and the desktop's lock bits are `desktop`: the emulated
-    // byte to use from now on.
+    // Called when the window gains the keyboard, with the emulated lock byte and the desktop's
+    // lock bits; returns the emulated lock byte to use from now on.
     [[nodiscard]] std::uint8_t focusGained(std::uint8_t emulated, std::uint8_t desktop);
-    // The window loses the keyboard while the desktop's lock bits are `desktop`.
+    // Called when the window loses the keyboard, with the desktop's lock bits at that moment.
     void focusLost(std::uint8_t desktop);
-    // A lock key pressed in the window toggled the desktop's lock as well as the emulated one.
+    // Called when a lock key is pressed in the window. The key toggles the desktop's lock too,
+    // so the change must not later count as one made in another window.
     void lockKeyPressed(std::uint8_t bit);
 
 private:
-    bool taken_ = false;
+    bool desktopStateTaken_ = false;
     std::optional<std::uint8_t> desktopAtFocusLoss_;
 };
 

@@ -223,7 +223,8 @@ void ScreenServices::scrollGraphicsText(int rows) {
     std::fill(begin + (rows - 1) * textColumns, begin + rows * textColumns, blankCharacter);
 }
 
-// A cell that a fill touches at all no longer shows its character whole.
+// Forgets the characters of every text cell the cleared area touches, even partly: a cell
+// that is partly painted over no longer shows its character whole.
 void ScreenServices::blankGraphicsText(const PixelRect& cleared) {
     const int left = std::max(cleared.left, 0);
     const int right = std::min(cleared.right, screenWidth - 1);
@@ -339,7 +340,8 @@ void ScreenServices::resetWorldWindow() {
 
 void ScreenServices::moveCurrentPoint(PixelPoint point) {
     currentPoint_ = point;
-    // A point set by a graphics operation lies exactly on its pixel.
+    // A point set by a graphics operation sits on its pixel's centre: the stroke interpreter's
+    // sub-pixel remainders start again at half a pixel.
     strokeState_.remainderX = 128;
     strokeState_.remainderY = 128;
 }
@@ -492,8 +494,9 @@ void ScreenServices::floodFill(std::optional<Point> start, int paintColour, std:
 
 void ScreenServices::busyDelay(std::int64_t count) {
     if (count <= 0) return;
-    // The hosts turn a count into a duration of their clocks; beyond this, about two years of
-    // counting, that would overflow. No one waits out the difference.
+    // The hosts multiply the count by the length of one busy count, which would overflow for
+    // counts beyond this one (about two years of waiting). Longer counts wait this long only;
+    // nobody waits long enough to notice.
     constexpr std::int64_t longestCount = std::int64_t{1} << 40;
     ++busyDelays_;
     host_.present(memory_);

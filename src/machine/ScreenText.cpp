@@ -9,8 +9,8 @@ namespace crossnumber {
 
 namespace {
 
-// Box drawing, block elements and shades (U+2500 to U+259F), the control picture codes 0 and
-// the blank 255: nothing to say.
+// Characters a screen reader should not say: box drawing, block elements and shades (U+2500 to
+// U+259F), code 0, and the blanks (the space, and code 255, a no-break space).
 bool silent(char32_t c) { return (c >= 0x2500 && c <= 0x259F) || c == 0 || c == 0xA0 || c == ' '; }
 
 std::uint8_t characterAt(const DisplayMemory& memory, int row, int column) {

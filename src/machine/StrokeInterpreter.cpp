@@ -11,7 +11,7 @@ namespace crossnumber {
 
 namespace {
 
-constexpr int maxDigits = 4;  // one more is allowed when it ends the text
+constexpr int maxDigits = 4;  // the most digits of a number, one more when the number ends the text
 
 constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -220,7 +220,8 @@ private:
         if (relative) {
             moveBy(*x, *y);
         } else {
-            // A point placed on a whole pixel starts from half a pixel again.
+            // An absolute move lands on the pixel's centre: the sub-pixel remainders start
+            // again at half a pixel.
             finishMove({*x, *y}, AxisStep{}, AxisStep{});
         }
         return true;

@@ -31,7 +31,8 @@ void renderText(const DisplayMemory& memory, bool showCursor, NativeFrame& frame
             for (int line = 0; line < cellHeight; ++line, target += width) {
                 const unsigned bits = glyph[static_cast<std::size_t>(line)];
                 for (int x = 0; x < cellWidth; ++x) {
-                    // All ones where the glyph's pixel is set: the foreground; else the background.
+                    // A mask of all ones where the glyph's pixel is set, else zero: the background
+                    // exclusive-or the masked difference is the foreground there, the background elsewhere.
                     const std::uint32_t set = 0u - ((bits >> (7 - x)) & 1u);
                     target[x] = background ^ (difference & set);
                 }

@@ -21,9 +21,9 @@ struct RowSource {
     int weight = 0;
 };
 
-// Sharp bilinear for a picture of `pictureRows` rows from a frame of `frameRows`: the frame is
-// thought pre-scaled by the smallest whole factor that reaches the picture's height, then
-// sampled linearly, so only the one picture row that straddles two frame rows is blended.
+// Sharp bilinear for a picture of `pictureRows` rows from a frame of `frameRows`: as if the
+// frame were first enlarged by the smallest whole factor that reaches the picture's height,
+// then sampled linearly. Only a picture row that straddles two frame rows is a blend.
 RowSource rowSource(int pictureRow, int pictureRows, int frameRows) {
     if (pictureRows % frameRows == 0) {
         const int row = pictureRow / (pictureRows / frameRows);
@@ -147,13 +147,15 @@ int fittingScale(int usableWidth, int usableHeight) {
 
 namespace {
 
-// A frame with all the pixels its size says; anything else shows black.
+// Whether the frame holds as many pixels as its width and height say; a frame that does not
+// is drawn as black.
 bool usableFrame(const NativeFrame& frame) {
     return frame.width > 0 && frame.height > 0 &&
            frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
 }
 
-// Whole factors: nearest-neighbour, with the text mode's rows stretched as rowSource says.
+// Draws by whole factors, nearest-neighbour. A frame with fewer rows than the picture (text
+// mode's 400) has its rows stretched to the picture's height as rowSource works out.
 void drawWholePicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout) {
     const std::uint32_t black = target.setBits;
     const bool usable = usableFrame(frame);
@@ -222,9 +224,9 @@ struct AxisTaps {
     [[nodiscard]] int first(int i) const { return begin[static_cast<std::size_t>(i)]; }
 };
 
-// Sharp bilinear from `frameSize` pixels up to `pictureSize`: the frame thought enlarged by the
-// largest whole factor not above the fit, then sampled linearly, so only the target pixels
-// where two frame pixels meet are blended.
+// Sharp bilinear from `frameSize` pixels up to `pictureSize`: as if the frame were first
+// enlarged by the largest whole factor that does not overshoot, then sampled linearly. Only the
+// target pixels where two frame pixels meet are blends.
 AxisTaps sharpTaps(int pictureSize, int frameSize) {
     AxisTaps taps;
     const std::int64_t preScale = std::max(1, pictureSize / frameSize);
@@ -327,7 +329,7 @@ public:
             const auto at = static_cast<std::size_t>(x);
             firstIndex_[at] = std::min(taps.index[static_cast<std::size_t>(tap)], frameWidth - 1);
             if (firstIndex_[at] == frameWidth - 1) lastEnd_ = std::min(lastEnd_, x);
-            // A second tap weighs less than 256.
+            // A second tap's weight is below 256, so it fits in a byte.
             const auto weight = static_cast<std::uint8_t>(two ? taps.weight[static_cast<std::size_t>(tap) + 1] : 0);
             for (std::size_t c = 0; c < sizeof(std::uint32_t); ++c) byteWeights_[at * sizeof(std::uint32_t) + c] = weight;
         }
@@ -337,7 +339,8 @@ public:
 
     void widen(const std::uint32_t* in, std::uint32_t* out) {
         if (!firstIndex_.empty()) {
-            // The set bits are alike in both, so the blend keeps them.
+            // Both gathered rows carry the set bits, and a blend of two equal bytes is that
+            // byte, so the blended row keeps them.
             gather(in, firstIndex_.data(), lastEnd_, width_, setBits_, firstRow_.data(), secondRow_.data());
             blendBytesEach(reinterpret_cast<const std::uint8_t*>(firstRow_.data()),
                            reinterpret_cast<const std::uint8_t*>(secondRow_.data()), byteWeights_.data(),
@@ -442,7 +445,8 @@ void drawPicture(const NativeFrame& frame, const PixelTarget& target, const Pict
     if (layout.smooth && inside && usableFrame(frame)) {
         drawSmoothPicture(frame, target, layout);
     } else if (layout.smooth) {
-        // A smooth layout for another target: the target's own, by whole factors.
+        // The smooth layout does not fit this target (it was worked out for another size), or
+        // the frame is unusable: draw by whole factors, laid out for this target instead.
         drawWholePicture(frame, target, layoutPicture(target.width, target.height, PictureScaling::WholeFactors));
     } else {
         drawWholePicture(frame, target, layout);

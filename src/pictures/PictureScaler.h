@@ -14,13 +14,14 @@ inline constexpr int maximumWindowScale = 8;
 // How the picture may be enlarged: to fill the space, or by whole factors only.
 enum class PictureScaling { Fit, WholeFactors };
 
-// Where the 4:3 picture sits in the target, centred, the rest black.
+// Where the 4:3 picture sits in the target: centred, with black around it.
 //
-// A whole multiple of 640 x 480, sampled nearest-neighbour, where the largest one that fits
-// leaves at most a fifth of the target's width and of its height unused; otherwise the largest
-// 4:3 picture that fits, sharp bilinear: enlarged by the largest whole factor not above the fit
-// (`scale`, 0 when the fit is below 1), then brought to its size by a smooth final step.
-// Whole factors only: a target smaller than 640 x 480 shows the picture's middle.
+// The picture is a whole multiple of 640 x 480, drawn nearest-neighbour, when the largest
+// multiple that fits leaves at most a fifth of the target's width and of its height unused.
+// Otherwise (with PictureScaling::Fit) it is the largest 4:3 picture that fits, drawn "sharp
+// bilinear": enlarged by the largest whole factor that does not overshoot (`scale`, 0 when even
+// 640 x 480 is too big), then brought to its exact size by a smooth final step.
+// With whole factors only, a target smaller than 640 x 480 shows the middle of the picture.
 struct PictureLayout {
     int scale = 1;
     int left = 0;
@@ -54,8 +55,8 @@ struct PixelTarget {
 // wide as 640 is scaled by whole pixels; a frame of fewer rows than the picture's 480 (text
 // mode's 400) is stretched to them by a whole-number pre-scale and a linear filter, which
 // keeps its rows even in height and its edges sharp.
-// A smooth layout scales the frame by sharp bilinear on each axis on its own (below 1, by
-// averaging the area each target pixel covers).
+// A smooth layout scales the frame sharp bilinear on each axis separately; an axis that
+// shrinks averages, for each target pixel, the frame pixels it covers.
 void drawPicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout);
 // The same by layoutPicture(target.width, target.height).
 void drawPicture(const NativeFrame& frame, const PixelTarget& target);

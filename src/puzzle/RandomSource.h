@@ -20,11 +20,13 @@ public:
     // Starts from an arbitrary state (taken mod 2^24); for tests.
     explicit RandomSource(std::uint32_t state) : state_(state % modulus) {}
 
-    // H = (bits 63..48) XOR (bits 47..32) of the reading widened to a double.
+    // A 16-bit hash of a clock reading: the reading is widened to a double, and bits 63 to 48
+    // of its bit pattern are combined by exclusive or with bits 47 to 32.
     [[nodiscard]] static std::uint16_t clockHash(ClockReading t);
-    // Replaces bits 8..23 of the state by the clock's H; bits 0..7 stay.
+    // Puts the clock reading's hash into bits 8 to 23 of the state; bits 0 to 7 stay as they are.
     void reseedFromClock(ClockReading t);
-    // One step of the generator; returns the new state / 2^24, exact in single precision.
+    // Advances the generator one step and returns the new state divided by 2^24: a value in
+    // [0, 1) that single precision holds exactly.
     float nextUniform();
 
     [[nodiscard]] std::uint32_t state() const { return state_; }

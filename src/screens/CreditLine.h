@@ -49,7 +49,8 @@ inline constexpr std::array<CreditGlyph, 17> creditGlyphs{{
 // The line as indices into creditGlyphs: B, Y, diamond, F J O R D W I C K, diamond, G A M E S.
 inline constexpr std::array<std::size_t, 18> creditGlyphOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, 12, 13, 14, 15, 16};
 
-// Appended after the glyphs, so that later strings are drawn unrotated.
+// Appended after the glyphs: it sets the turn angle back to 0, so that the stroke strings drawn
+// after the line are not rotated.
 inline constexpr std::string_view creditLineEnd = "ta0";
 
 // The header band's credit line as one stroke string: its glyph pieces appended in order,

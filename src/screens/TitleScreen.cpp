@@ -8,7 +8,8 @@ namespace crossnumber {
 
 namespace {
 
-// The white double frame with cut corners, and the step into the ring between its lines.
+// The white double frame with cut corners; then a blank move from the inner frame out into the
+// ring between the two frames, where the fill of the ring starts.
 constexpr StrokeString outerFrameStrokes = "c15 r623 f8 d447 g8 l623 h8 u447 e8";
 constexpr StrokeString innerFrameStrokes = "bd12 br8 r608 f4 d431 g4 l608 h4 u431 e4";
 constexpr StrokeString frameBandStart = "br4 c3";

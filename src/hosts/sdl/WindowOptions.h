@@ -37,9 +37,9 @@ using ParsedOptions = std::variant<WindowOptions, OptionsExit>;
 [[nodiscard]] std::string windowUsage(std::string_view programName);
 
 // Reads the arguments after the program's name, left to right; --help (-h), --version or the
-// first bad argument decide at once. The program's name is shown as printableArgument does. A bad command line gives status 2 and two lines: the
-// problem (control characters and broken UTF-8 of the argument shown as \xNN), then where to
-// find help.
+// first bad argument decide at once. The program's name is shown as printableArgument does.
+// A bad command line gives status 2 and two lines: the problem (control characters and broken
+// UTF-8 of the argument shown as \xNN), then where to find help.
 [[nodiscard]] ParsedOptions parseWindowOptions(std::string_view programName, std::span<const std::string_view> arguments);
 [[nodiscard]] ParsedOptions parseWindowOptions(int argc, const char* const* argv);
 
