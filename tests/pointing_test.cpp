@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -34,7 +35,7 @@ PicturePoint middleOf(int row, int column) { return {8 * (column - 1) + 4, 16 * 
 
 // The fewest moves from one open cell to another, by a plain breadth-first search over the move table.
 int distance(BoardCell from, BoardCell to) {
-    std::vector<std::pair<BoardCell, int>> seen{{from, 0}};
+    std::vector<BoardCell> seen{from};
     std::queue<std::pair<BoardCell, int>> queue;
     queue.push({from, 0});
     while (!queue.empty()) {
@@ -43,10 +44,8 @@ int distance(BoardCell from, BoardCell to) {
         if (cell == to) return steps;
         for (const CursorDirection d : allDirections) {
             const BoardCell next = cellAfterMove(cell, d);
-            bool known = false;
-            for (const auto& [other, unused] : seen) known = known || other == next;
-            if (known) continue;
-            seen.push_back({next, steps + 1});
+            if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
+            seen.push_back(next);
             queue.push({next, steps + 1});
         }
     }
