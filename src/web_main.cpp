@@ -10,9 +10,11 @@
 
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
-#include "machine/ScreenText.h"
 #include "hosts/web/WebHost.h"
 #include "game/GameController.h"
+#include "game/GameKeys.h"
+#include "game/ScreenSpeech.h"
+#include "machine/KeyTable.h"
 
 // Tells the page that the program has ended, with its exit status.
 EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
@@ -20,44 +22,20 @@ EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); 
 // Tells the page that the program is there to take its events.
 EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
 
-// Has the page's live region say the text, politely.
+// Has the page's live region say the text, politely; lines are separated by '\n'.
 EM_JS(void, crossnumber_announce, (const char* text), { Module.crossnumberAnnounce(UTF8ToString(text)); });
 
 namespace crossnumber {
 namespace {
 
-// What a screen reader is told of the board: the cell under the cursor whenever the cursor
-// moves to another cell or the cell shows something else (a digit typed, or blanked again).
-class CursorAnnouncer {
-public:
-    explicit CursorAnnouncer(const GameController& game) : game_(game) {}
-
-    void screenChanged(const DisplayMemory& display) {
-        if (display.mode != DisplayMode::GraphicsMode) return;
-        const BoardCell cell = game_.cursor().cell();
-        const std::uint8_t shown = display.graphicsCharacter(cell.row, cell.column);
-        const bool digit = shown >= '1' && shown <= '9';
-        if (!digit && shown != lightShade) return;  // not on the board's open cell, or not drawn yet
-        if (cell == announcedCell_ && shown == announcedCharacter_) return;
-        announcedCell_ = cell;
-        announcedCharacter_ = shown;
-        // Board rows 7, 9, ... 15 and columns 7, 11, ... 23 are the grid's rows and columns 1 to 5.
-        const std::string text = "Row " + std::to_string((cell.row - 5) / 2) + ", column " +
-                                 std::to_string((cell.column - 3) / 4) + ": " +
-                                 (digit ? std::string(1, static_cast<char>(shown)) : std::string("hidden"));
-        crossnumber_announce(text.c_str());
-    }
-
-private:
-    const GameController& game_;
-    BoardCell announcedCell_{0, 0};
-    std::uint8_t announcedCharacter_ = 0;
-};
-
 // The whole program. The page's events reach its host while the program waits.
 struct Program {
     Program() {
-        host.setScreenObserver([this](const DisplayMemory& display) { announcer.screenChanged(display); });
+        host.setScreenTextReader([this](const DisplayMemory& display) { return screenTextLines(display, game.screen()); });
+        host.setScreenObserver([this](const DisplayMemory& display) {
+            const std::string said = announcer.screenChanged(display, game);
+            if (!said.empty()) crossnumber_announce(said.c_str());
+        });
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -66,23 +44,11 @@ struct Program {
     ScreenServices screen{host};
     KeyboardServices keyboard{host, screen};
     GameController game{screen, keyboard};
-    CursorAnnouncer announcer{game};
+    ScreenAnnouncer announcer;
 };
 
 // The one running program, for the page's event handlers.
 std::unique_ptr<Program> program;
-
-// Whether the game acts on the key: the page then keeps it from the browser (Space and the
-// arrows would scroll, "/" opens the quick find). Every other key keeps its browser meaning.
-bool gameReadsKey(const KeyText& key) {
-    const KeyText upper = upperCased(key);
-    if (upper.size() == 1) {
-        const char c = upper[0];
-        return (c >= '1' && c <= '9') || c == ' ' || c == 'P' || c == '/' || c == '?' || c == 'Q';
-    }
-    constexpr char up = 72, left = 75, right = 77, down = 80;
-    return upper.size() == 2 && upper[0] == '\0' && (upper[1] == up || upper[1] == left || upper[1] == right || upper[1] == down);
-}
 
 int run() {
     try {
@@ -104,6 +70,10 @@ int run() {
 // The page's events. Modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 repeat.
 extern "C" {
 
+// Returns 1 when the game reads the key, which the page then keeps from the browser (Space and
+// the arrows would scroll, "/" opens the quick find); 2 for the keys that toggle full screen
+// (F11, Alt+Enter), which the page handles; 0 for every other key, which keeps its browser meaning.
+
 EMSCRIPTEN_KEEPALIVE int crossnumber_keyDown(int place, int layoutLetter, int modifiers, int character, int locks) {
     using namespace crossnumber;
     if (!program) return 0;
@@ -112,6 +82,10 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_keyDown(int place, int layoutLetter, int mo
                     (modifiers & 8) != 0};
     event.character = character > 0 ? static_cast<char32_t>(character) : 0;
     event.locks = static_cast<std::uint8_t>(locks);
+    if (translateKeyStroke(event.stroke, program->host.keyboardFlags()).togglesFullscreen) {
+        program->host.keyDown(event);  // held-key and lock tracking as for every key
+        return 2;
+    }
     int reads = 0;
     for (const KeyText& key : program->host.keyDown(event)) reads |= gameReadsKey(key) ? 1 : 0;
     return reads;

@@ -70,31 +70,23 @@ TEST_F(GraphicsTextRecordTest, ScrollsWithTheTextAreaAndStartsBlankInEachMode) {
     EXPECT_EQ(screen.memory().graphicsText, blankGraphicsText());
 }
 
-TEST(SpokenRow, LeavesOutBoxDrawingAndReadsTheLightShadeAsHidden) {
+// What a shade means is the board's to say: here every shade is silent.
+TEST(SpokenRow, LeavesOutBoxDrawingBlocksAndShades) {
     HeadlessHost host;
     ScreenServices screen{host};
     screen.setDisplayMode(DisplayMode::GraphicsMode);
     screen.setTextPosition(7, 2);
     screen.writeText("║ 6 ║ ░ ║ 2 ║░░ ▓█ ═ = 23 ↑↓ ║"_cp437);
-    EXPECT_EQ(spokenRow(screen.memory(), 7), "6 hidden 2 hidden hidden = 23 ↑↓");
+    EXPECT_EQ(spokenRow(screen.memory(), 7), "6 2 = 23 ↑↓");
     EXPECT_EQ(spokenRow(screen.memory(), 8), "");
+    // A part of the row: columns 2 to 7 are "║ 6 ║ ".
+    EXPECT_EQ(spokenText(screen.memory(), 7, 2, 7), "6");
+    EXPECT_EQ(spokenText(screen.memory(), 7, 22, 26), "= 23");
     screen.setDisplayMode(DisplayMode::TextMode);
     screen.setTextPosition(25, 1);
     screen.writeText("Game   over, é"_cp437);
     EXPECT_EQ(screenTextRows(screen.memory()), 25);
     EXPECT_EQ(spokenRow(screen.memory(), 25), "Game over, é");
-}
-
-// The board dealt at noon: the first puzzle's given cells 6, 2, 3 of row one and its total 23.
-TEST(SpokenRow, ReadsABoardRowAsItsNumbersHiddenCellsAndTotal) {
-    testing::HeadlessRun run;
-    run.host.setTimeOfDay(testing::noon);
-    ASSERT_FALSE(run.run().has_value());  // the script ran out on the board
-    ASSERT_EQ(screenTextRows(run.memory()), 30);
-    std::string rows;
-    for (int row = 1; row <= 30; ++row) rows += std::to_string(row) + ": " + spokenRow(run.memory(), row) + "\n";
-    EXPECT_EQ(spokenRow(run.memory(), 7), "6 hidden 2 hidden 3 = 23") << rows;
-    EXPECT_EQ(spokenRow(run.memory(), 9), "hidden 4 hidden 5 hidden = 25") << rows;
 }
 
 // On the title screen, the board and the solution view, every cell the pixels show as a character has that character in the record, and every

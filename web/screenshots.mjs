@@ -17,7 +17,7 @@ try {
     await page.getByRole('button', { name: 'Space', exact: true }).tap();
     await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
     await page.getByRole('button', { name: '5', exact: true }).tap();
-    await waitForRow(page, 7, '6 5 2 hidden 3 = 23');
+    await waitForRow(page, 7, '6 typed 5 2 hidden 3 = 23');
     await page.waitForTimeout(300);
     const file = path.join(repo, 'docs', `${name}.png`);
     await page.screenshot({ path: file });

@@ -1,7 +1,7 @@
-// Serves the built page (build/web) on 127.0.0.1 as a web server would: each file with its
-// type, compressed where a precompressed .gz copy lies beside it and the browser accepts gzip.
-// Only Node's standard library.
-//   node web/serve.mjs [FOLDER] [PORT]
+// Serves the built page (build/web) as a web server would, on 127.0.0.1 unless told another
+// address: each file with its type, compressed where a precompressed .gz copy lies beside it and
+// the browser accepts gzip. Only Node's standard library.
+//   node web/serve.mjs [FOLDER] [PORT] [ADDRESS]
 
 import fs from 'node:fs';
 import http from 'node:http';
@@ -81,6 +81,11 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   const here = path.dirname(fileURLToPath(import.meta.url));
   const folder = process.argv[2] ?? path.join(here, '..', 'build', 'web');
   const port = Number(process.argv[3] ?? 8080);
-  const server = await startPageServer(folder, { port });
+  // Loopback unless an address is given: the page is then open to the address's network.
+  const host = process.argv[4] ?? '127.0.0.1';
+  const server = await startPageServer(folder, { port, host });
   console.log(`Serving the game on ${server.url} (Ctrl+C stops)`);
+  if (host === '0.0.0.0' || host === '::') {
+    console.log('Every address of this machine listens: open the page by the machine\'s own address from a phone on its network.');
+  }
 }

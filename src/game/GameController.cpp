@@ -9,25 +9,6 @@
 
 namespace crossnumber {
 
-namespace {
-constexpr char extendedPrefix = '\0';
-constexpr char upScanCode = 72;
-constexpr char downScanCode = 80;
-constexpr char leftScanCode = 75;
-constexpr char rightScanCode = 77;
-
-bool isExtended(const KeyText& key, char scanCode) {
-    return key.size() == 2 && key[0] == extendedPrefix && key[1] == scanCode;
-}
-}  // namespace
-
-KeyText upperCased(KeyText key) {
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
-
 GameController::GameController(ScreenServices& screen, KeyboardServices& keyboard)
     : screen_(screen), keyboard_(keyboard), generator_(random_, [&keyboard] { return keyboard.readClock(); }) {}
 
@@ -48,6 +29,8 @@ void GameController::runPass() {
     drawBoard(screen_, grid_);
     takeKeyboardLocks();
     cursor_.reset(screen_);
+    ++puzzlesDealt_;
+    shown_ = GameScreen::Board;
     while (newPuzzleRequested_ == 0 && quitRequested_ == 0) {
         screen_.setForeground(14);
         const PlayerInput input = keyboard_.readInput();
@@ -61,33 +44,45 @@ void GameController::runPass() {
 }
 
 void GameController::dispatchKey(const KeyText& key) {
-    // A key is one character, or code 0 followed by a scan code, and texts compare by unsigned
-    // codes: only the keys "1" to "9" fall in this range.
-    if (key >= "1" && key <= "9") {
-        screen_.setForeground(10);
-        screen_.writeText(key);
-        cursor_.placeTextCursor(screen_);
-    } else if (key == " ") {
-        screen_.setForeground(15);
-        screen_.writeText("░"_cp437);
-        cursor_.placeTextCursor(screen_);
-    } else if (key == "P") {
-        requestNewPuzzle();
-    } else if (key == "/" || key == "?") {
-        showSolution(screen_, keyboard_, grid_);
-        cursor_.placeTextCursor(screen_);
-        screen_.setForeground(14);
-    } else if (key == "Q") {
-        quitRequested_ = 1;
-        newPuzzleRequested_ = 0;
-    } else if (isExtended(key, rightScanCode)) {
-        cursor_.move(screen_, CursorDirection::Right);
-    } else if (isExtended(key, leftScanCode)) {
-        cursor_.move(screen_, CursorDirection::Left);
-    } else if (isExtended(key, upScanCode)) {
-        cursor_.move(screen_, CursorDirection::Up);
-    } else if (isExtended(key, downScanCode)) {
-        cursor_.move(screen_, CursorDirection::Down);
+    switch (commandOf(key)) {
+        case GameCommand::TypeDigit:
+            screen_.setForeground(10);
+            screen_.writeText(key);
+            cursor_.placeTextCursor(screen_);
+            break;
+        case GameCommand::BlankCell:
+            screen_.setForeground(15);
+            screen_.writeText("░"_cp437);
+            cursor_.placeTextCursor(screen_);
+            break;
+        case GameCommand::NewPuzzle:
+            requestNewPuzzle();
+            break;
+        case GameCommand::ShowSolution:
+            shown_ = GameScreen::Solution;
+            showSolution(screen_, keyboard_, grid_);
+            shown_ = GameScreen::Board;
+            cursor_.placeTextCursor(screen_);
+            screen_.setForeground(14);
+            break;
+        case GameCommand::Quit:
+            quitRequested_ = 1;
+            newPuzzleRequested_ = 0;
+            break;
+        case GameCommand::MoveRight:
+            cursor_.move(screen_, CursorDirection::Right);
+            break;
+        case GameCommand::MoveLeft:
+            cursor_.move(screen_, CursorDirection::Left);
+            break;
+        case GameCommand::MoveUp:
+            cursor_.move(screen_, CursorDirection::Up);
+            break;
+        case GameCommand::MoveDown:
+            cursor_.move(screen_, CursorDirection::Down);
+            break;
+        case GameCommand::None:
+            break;
     }
 }
 
@@ -99,6 +94,7 @@ void GameController::dispatchPress(PicturePoint point) {
 
 void GameController::requestNewPuzzle() {
     newPuzzleRequested_ = 1;
+    shown_ = GameScreen::Refreshing;
     for (int row = 1; row <= 5; ++row) grid_.rowTotals[static_cast<std::size_t>(row)] = 0;
     screen_.clearViewport();
     screen_.setTextPosition(7, 10);
@@ -129,6 +125,7 @@ void GameController::restoreKeyboardLocks() {
 }
 
 void GameController::quit() {
+    shown_ = GameScreen::Closing;
     screen_.clearViewport();
     drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
 }

@@ -5,14 +5,16 @@
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
 #include "game/BoardCursor.h"
+#include "game/GameKeys.h"
 #include "puzzle/PuzzleGenerator.h"
 #include "puzzle/PuzzleGrid.h"
 #include "puzzle/RandomSource.h"
 
 namespace crossnumber {
 
-// Upper-cases every letter of a key text, the second character of an extended key included.
-KeyText upperCased(KeyText key);
+// What the run shows at the moment: the title screen, a board in play, the Solution view over
+// it, the board cleared for the next puzzle, or the closing screen.
+enum class GameScreen { Title, Board, Solution, Refreshing, Closing };
 
 // The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
 class GameController {
@@ -34,6 +36,9 @@ public:
 
     [[nodiscard]] const PuzzleGrid& grid() const { return grid_; }
     [[nodiscard]] const BoardCursor& cursor() const { return cursor_; }
+    [[nodiscard]] GameScreen screen() const { return shown_; }
+    // The puzzles dealt so far in this run, the one in play included.
+    [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
 
 private:
     void runPass();
@@ -51,6 +56,8 @@ private:
     int numLockFlag_ = 0;
     int capsLockFlag_ = 0;
     KeyText key_;
+    GameScreen shown_ = GameScreen::Title;
+    int puzzlesDealt_ = 0;
 };
 
 }  // namespace crossnumber

@@ -23,7 +23,7 @@ int screenTextRows(const DisplayMemory& memory) {
     return memory.mode == DisplayMode::GraphicsMode ? graphicsTextRows : textModeRows;
 }
 
-std::string spokenRow(const DisplayMemory& memory, int row) {
+std::string spokenText(const DisplayMemory& memory, int row, int firstColumn, int lastColumn) {
     std::string out;
     bool gap = false;  // a blank is due before the next word
     const auto word = [&](auto append) {
@@ -31,13 +31,8 @@ std::string spokenRow(const DisplayMemory& memory, int row) {
         gap = false;
         append();
     };
-    for (int column = 1; column <= textColumns; ++column) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
         const std::uint8_t code = characterAt(memory, row, column);
-        if (code == lightShade) {
-            word([&] { out += "hidden"; });
-            gap = true;
-            continue;
-        }
         const char32_t c = code == 0 ? U' ' : cp437ToUnicode[code];
         if (silent(c)) {
             gap = true;

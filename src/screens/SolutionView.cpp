@@ -8,15 +8,10 @@ namespace crossnumber {
 
 namespace {
 
-constexpr int regionTop = 5;
-constexpr int regionBottom = 26;
-constexpr int regionLeft = 37;
-constexpr int regionWidth = 41;
-
 void blankRegion(ScreenServices& screen) {
-    const std::string blanks(regionWidth, ' ');
-    for (int row = regionBottom; row >= regionTop; --row) {
-        screen.setTextPosition(row, regionLeft);
+    const std::string blanks(solutionRegionWidth, ' ');
+    for (int row = solutionRegionBottom; row >= solutionRegionTop; --row) {
+        screen.setTextPosition(row, solutionRegionLeft);
         screen.writeText(blanks);
     }
 }

@@ -12,8 +12,8 @@ import zlib from 'node:zlib';
 import { devices } from 'playwright-core';
 
 import { startPageServer } from '../serve.mjs';
-import { launchBrowser, loadReferences, openGameAs, pageFolder, startServer, waitForPicture, waitForRow }
-  from './support.mjs';
+import { launchBrowser, loadReferences, openGameAs, pageFolder, screenTextLines, startServer, waitForAnnouncement,
+  waitForPicture, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -47,13 +47,6 @@ const viewports = [
 
 const keyNames = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'Space', 'Up', 'Down', 'Left', 'Right', 'Solution',
   'New puzzle', 'Quit'];
-
-async function waitForAnnouncement(page, text, timeout = 10_000) {
-  await page.waitForFunction((text) => document.getElementById('announcement').textContent.trim() === text, text,
-    { timeout }).catch(async () => {
-    throw new Error(`never announced "${text}"; the last was "${await page.textContent('#announcement')}"`);
-  });
-}
 
 const box = (rect) => ({ x: rect.x, y: rect.y, width: rect.width, height: rect.height });
 
@@ -171,21 +164,22 @@ test('the whole game by taps on a phone, from the title screen to Play again', a
     // Any key leaves the title screen; the board of noon appears with the cursor on row 1, column 2.
     await tap('1');
     await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
-    await waitForAnnouncement(page, 'Row 1, column 2: hidden');
+    await waitForAnnouncement(page, 'New puzzle.\nRow 1, column 2: hidden');
     await tap('5');
-    await waitForRow(page, 7, '6 5 2 hidden 3 = 23');
-    await waitForAnnouncement(page, 'Row 1, column 2: 5');
+    await waitForRow(page, 7, '6 typed 5 2 hidden 3 = 23');
+    await waitForAnnouncement(page, 'Row 1, column 2: typed 5');
     await tap('Right');
     await waitForAnnouncement(page, 'Row 1, column 4: hidden');
     await tap('Down');
     await waitForAnnouncement(page, 'Row 3, column 4: hidden');  // (2, 4) is given: the cursor passes it
     // The solution beside the board, until Space.
     await tap('Solution');
-    await waitForRow(page, 5, 'Solution');
-    await waitForRow(page, 7, '6 5 2 hidden 3 = 23 6 5 2 7 3 = 23');
+    await waitForRow(page, 31, 'Solution');
+    await waitForRow(page, 32, '6 5 2 7 3 = 23');
+    await waitForRow(page, 7, '6 typed 5 2 hidden 3 = 23');
     await tap('Space');
-    await waitForRow(page, 5, '');
-    await waitForRow(page, 7, '6 5 2 hidden 3 = 23');
+    await waitForRow(page, 31, '');
+    await waitForRow(page, 7, '6 typed 5 2 hidden 3 = 23');
     // The second puzzle of noon.
     await tap('New puzzle');
     await waitForRow(page, 7, '6 hidden 5 hidden 2 = 28');
@@ -281,8 +275,10 @@ test('a screen reader finds the board of noon as text, the canvas as an image wi
     await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
     const text = await page.locator('#screen-text').ariaSnapshot();
     for (const line of ['6 hidden 2 hidden 3 = 23', 'hidden 4 hidden 5 hidden = 25', '5 hidden 7 hidden 4 = 25',
-      'hidden 2 hidden 3 hidden = 20', '9 hidden 8 hidden 6 = 32', '29 21 23 23 29']) {
-      assert.ok(text.includes(`- paragraph: ${line}\n`) || text.endsWith(`- paragraph: ${line}`), `"${line}" in\n${text}`);
+      'hidden 2 hidden 3 hidden = 20', '9 hidden 8 hidden 6 = 32', 'Column totals: 29 21 23 23 29']) {
+      // A line with a colon is quoted in the snapshot.
+      const entry = line.includes(':') ? `- paragraph: "${line}"` : `- paragraph: ${line}`;
+      assert.ok(text.includes(`${entry}\n`) || text.endsWith(entry), `"${line}" in\n${text}`);
     }
     assert.ok(!/[║═╔╗╚╝╦╩╬╠╣░]/.test(text), `no box drawing or shades in\n${text}`);
     const whole = await page.locator('body').ariaSnapshot();
@@ -291,7 +287,7 @@ test('a screen reader finds the board of noon as text, the canvas as an image wi
     // The typed digit, politely.
     assert.equal(await page.getAttribute('#announcement', 'aria-live'), 'polite');
     await page.locator('#screen').press('7');
-    await waitForAnnouncement(page, 'Row 1, column 2: 7');
+    await waitForAnnouncement(page, 'Row 1, column 2: typed 7');
   } finally {
     await context.close();
   }
@@ -314,7 +310,7 @@ test('the page stays under 1 MB, is sent compressed with the right types, and is
     .flatMap((entry) => (entry.isDirectory() ? walk(path.join(folder, entry.name)) : [path.join(folder, entry.name)]));
   const files = walk('').filter((name) => !name.endsWith('.gz'));
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon' };
   let raw = 0;
   let sent = 0;
   for (const name of files) {

@@ -154,7 +154,8 @@ test('a game at noon, from the title screen to the end of the program', async (t
       // The text mode's picture is drawn at the canvas's size in device pixels: twice 640 x 480 here.
       await waitForPicture(page, [frames['closing-cursor-on-2']]);
       await waitForPicture(page, [frames['closing-cursor-off-2']]);
-      assert.equal(await page.locator('#status').textContent(), '');
+      // Beside the picture, the page says how the closing screen ends.
+      assert.equal(await page.locator('#status').textContent(), 'Tap or press any key to end the game.');
     });
 
     await t.test('a smaller window shows the closing screen at the smaller size', async () => {

@@ -259,3 +259,19 @@ export async function waitForRow(page, row, text, timeout = 10_000) {
     throw new Error(`row ${row} never read "${text}"; it reads "${await textRow(page, row).textContent()}"`);
   });
 }
+
+// The page's copy of the screen's text, the lines that say something, each as "row: text".
+export const screenTextLines = (page) => page.evaluate(() => [...document.querySelectorAll('#screen-text p')]
+  .map((line, i) => `${i + 1}: ${line.textContent}`).filter((line) => !/^\d+: $/.test(line)));
+
+// What the polite live region says, its lines joined by "\n".
+export const announcementText = (page) => page.evaluate(() => [...document.querySelectorAll('#announcement p')]
+  .map((line) => line.textContent.trim()).join('\n'));
+
+// Waits until the live region says `text` (lines joined by "\n").
+export async function waitForAnnouncement(page, text, timeout = 10_000) {
+  await page.waitForFunction((text) => [...document.querySelectorAll('#announcement p')]
+    .map((line) => line.textContent.trim()).join('\n') === text, text, { timeout }).catch(async () => {
+    throw new Error(`never announced ${JSON.stringify(text)}; the last was ${JSON.stringify(await announcementText(page))}`);
+  });
+}

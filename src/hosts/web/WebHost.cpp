@@ -39,8 +39,11 @@ EM_JS(void, crossnumber_showPicture, (const void* pixels, int width, int height)
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-// One row of the page's copy of the screen's text (1-based), UTF-8.
+// One line of the page's copy of the screen's text (1-based), UTF-8.
 EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.crossnumberShowTextRow(row, UTF8ToString(text)); });
+
+// Tells the page that the closing screen stays until a key (or a tap) ends the program.
+EM_JS(void, crossnumber_finalScreenHeld, (), { Module.crossnumberFinalScreenHeld(); });
 
 EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
 
@@ -134,20 +137,21 @@ PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly)
     return layout;
 }
 
-// The page's copy of the screen's text, row by row, sent when a row changed; then the observer.
+// The page's copy of the screen's text, line by line, sent where a line changed; then the observer.
 void WebHost::updateScreenText(const DisplayMemory& display) {
-    const int rows = screenTextRows(display);
-    if (static_cast<int>(spokenRows_.size()) != rows) {
-        // A new mode: every row is sent again, and the rows the mode lacks are emptied.
-        for (int row = rows + 1; row <= graphicsTextRows; ++row) crossnumber_showTextRow(row, "");
-        spokenRows_.assign(static_cast<std::size_t>(rows), std::string(1, '\n'));  // no row ever reads so
+    std::vector<std::string> lines;
+    if (screenTextReader_) {
+        lines = screenTextReader_(display);
+    } else {
+        for (int row = 1; row <= screenTextRows(display); ++row) lines.push_back(spokenRow(display, row));
     }
-    for (int row = 1; row <= rows; ++row) {
-        std::string text = spokenRow(display, row);
-        std::string& shown = spokenRows_[static_cast<std::size_t>(row - 1)];
-        if (text == shown) continue;
-        shown = std::move(text);
-        crossnumber_showTextRow(row, shown.c_str());
+    // Lines the screen no longer has are emptied, so that nothing of the last screen stays.
+    if (lines.size() < spokenRows_.size()) lines.resize(spokenRows_.size());
+    spokenRows_.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == spokenRows_[i]) continue;
+        spokenRows_[i] = std::move(lines[i]);
+        crossnumber_showTextRow(static_cast<int>(i + 1), spokenRows_[i].c_str());
     }
     if (screenObserver_) screenObserver_(display);
 }
@@ -293,6 +297,8 @@ void WebHost::holdFinalScreen(const DisplayMemory& display) {
     sleepFor(Milliseconds::zero());
     keys_.holdFinalScreen();
     bool cursorOn = true;
+    render(display, cursorOn);
+    crossnumber_finalScreenHeld();
     for (;;) {
         render(display, cursorOn);
         waitUntil(now() + cursorBlinkPhase, [&] { return keys_.finalScreenEnded(); });

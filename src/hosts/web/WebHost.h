@@ -55,6 +55,10 @@ public:
     // Called with the display memory whenever it has changed, once the page's copy of the
     // screen's text is up to date.
     void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
+    // Gives the lines of the page's copy of the screen's text; unset, one line per text row.
+    void setScreenTextReader(std::function<std::vector<std::string>(const DisplayMemory&)> reader) {
+        screenTextReader_ = std::move(reader);
+    }
 
 private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -79,6 +83,7 @@ private:
 
     std::vector<std::string> spokenRows_;  // the page's copy of the screen's text
     std::function<void(const DisplayMemory&)> screenObserver_;
+    std::function<std::vector<std::string>(const DisplayMemory&)> screenTextReader_;
 
     Milliseconds lastYield_{0.0};
 

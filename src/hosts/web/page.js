@@ -1,5 +1,6 @@
 // The page's side of the browser host: the canvas's size, its keyboard focus, its key and pointer events,
-// the on-screen keys, the screen's text for screen readers, the settings and the offline cache.
+// the on-screen keys, full screen, the screen's text for screen readers, the settings and the
+// offline cache.
 // The program and the key table live in the compiled code; this part reads the page's events
 // and hands them on.
 
@@ -33,7 +34,7 @@
   };
 
   const showFocusHint = () => {
-    if (ended) return;
+    if (ended || document.body.classList.contains('closing')) return;
     // With the on-screen keys the keyboard's focus does not matter.
     const focused = document.activeElement === canvas || document.body.classList.contains('keys');
     status.textContent = focused ? '' : 'Click the game to give it the keyboard.';
@@ -74,8 +75,9 @@
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
     if (width <= 0 || height <= 0) return;
-    // Very large places are drawn at fewer device pixels and enlarged by the browser.
-    const ratio = Math.min(window.devicePixelRatio || 1, 2880 / width, 2160 / height);
+    // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
+    // its limit, and the picture then shows smaller.
+    const ratio = window.devicePixelRatio || 1;
     const size = running ? Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
                                                            wholePixelsBox.checked ? 1 : 0) : 0;
     const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
@@ -105,6 +107,25 @@
     canvas.focus();
   });
 
+  // ---------------------------------------------------------------- full screen
+
+  // The whole page full screen, the picture refitted to it; Escape or the back gesture leaves,
+  // as the browser provides. The button is hidden where the browser cannot do it.
+  const fullScreenButton = document.getElementById('full-screen');
+  const fullScreenPossible = () => document.fullscreenEnabled === true && !!document.documentElement.requestFullscreen;
+  const toggleFullScreen = () => {
+    if (!fullScreenPossible()) return;
+    const request = document.fullscreenElement ? document.exitFullscreen()
+                                               : document.documentElement.requestFullscreen({ navigationUI: 'hide' });
+    Promise.resolve(request).catch(() => {}).finally(() => canvas.focus());
+  };
+  fullScreenButton.hidden = !fullScreenPossible();
+  fullScreenButton.addEventListener('click', toggleFullScreen);
+  document.addEventListener('fullscreenchange', () => {
+    fullScreenButton.setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
+    layoutCanvas();
+  });
+
   // ---------------------------------------------------------------- on-screen keys
 
   // Each button sends the key text of its keyboard key (a character code, or 0 and a scan
@@ -122,23 +143,43 @@
 
   // ---------------------------------------------------------------- text for screen readers
 
+  // One paragraph per line of the screen's text, made as lines arrive; a line the screen no
+  // longer has is emptied.
   const screenText = document.getElementById('screen-text');
   const textRows = [];
-  for (let row = 1; row <= 30; ++row) {
-    const line = document.createElement('p');
-    screenText.append(line);
-    textRows.push(line);
-  }
   Module.crossnumberShowTextRow = (row, text) => {
-    if (row >= 1 && row <= textRows.length) textRows[row - 1].textContent = text;
+    if (row < 1) return;
+    while (textRows.length < row) {
+      const line = document.createElement('p');
+      screenText.append(line);
+      textRows.push(line);
+    }
+    textRows[row - 1].textContent = text;
   };
+
+  // The polite live region: each line a paragraph of its own. What is said in the same turn of
+  // the page's events is added to what was said before it, else it replaces it.
   const announcement = document.getElementById('announcement');
   let announced = false;
-  Module.crossnumberAnnounce = (text) => {
+  let sameTurn = false;
+  const announce = (text) => {
+    const lines = text.split('\n').map((words) => {
+      const line = document.createElement('p');
+      line.textContent = words;
+      return line;
+    });
+    if (sameTurn) {
+      announcement.append(...lines);
+      return;
+    }
+    sameTurn = true;
+    queueMicrotask(() => { sameTurn = false; });
     // The same words again must still change the region, or they are not read.
     announced = !announced;
-    announcement.textContent = announced ? text : text + '\u00a0';
+    if (announced) lines[lines.length - 1].textContent += '\u00a0';
+    announcement.replaceChildren(...lines);
   };
+  Module.crossnumberAnnounce = announce;
 
   const lockBits = (event) =>
     (event.getModifierState('NumLock') ? 32 : 0) | (event.getModifierState('CapsLock') ? 64 : 0) |
@@ -155,7 +196,12 @@
     const altGraph = event.getModifierState('AltGraph');
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
-    if (Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event))) event.preventDefault();
+    const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
+    // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
+    // the page's.
+    const fullScreenKey = reads === 2 && event.code !== 'F11';
+    if (fullScreenKey) toggleFullScreen();
+    if (reads === 1 || fullScreenKey) event.preventDefault();
     wake();
   };
 
@@ -201,12 +247,22 @@
   const playAgain = document.getElementById('again');
   playAgain.addEventListener('click', () => location.reload());
 
+  // The closing screen stays until a key or a tap: the line beside the picture says so.
+  Module.crossnumberFinalScreenHeld = () => {
+    document.body.classList.add('closing');
+    status.className = 'closing';
+    status.textContent = 'Tap or press any key to end the game.';
+    announce(status.textContent);
+  };
+
   Module.crossnumberEnded = (code) => {
     running = false;
     ended = true;
+    document.body.classList.remove('closing');
     document.body.classList.add('ended');
     status.className = 'ended';
     status.textContent = code === 0 ? 'The game has ended.' : 'The game stopped after an error.';
+    announce(status.textContent);
     playAgain.hidden = false;
     playAgain.focus();
   };
