@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { devices } from 'playwright-core';
 
-import { canvasPicture, launchBrowser, openGameAs, startServer, waitForRow } from './support.mjs';
+import { canvasPicture, launchBrowser, openGameAs, startServer, waitForAnnouncement, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -37,13 +37,6 @@ const viewports = [
 const openCells = [[7, 19], [9, 7], [9, 15], [9, 23], [11, 11], [11, 19], [13, 7], [13, 15], [13, 23], [15, 11],
   [15, 19], [7, 11]];
 const middleOf = (row, column) => [8 * (column - 1) + 4, 16 * (row - 1) + 8];
-
-async function waitForAnnouncement(page, text, timeout = 5000) {
-  await page.waitForFunction((text) => document.getElementById('announcement').textContent.trim() === text, text,
-    { timeout }).catch(async () => {
-    throw new Error(`never announced "${text}"; the last was "${await page.textContent('#announcement')}"`);
-  });
-}
 
 // Presses the picture at its pixel (x, y): a tap on a touch screen, else a click.
 async function press(page, hasTouch, [x, y]) {
@@ -79,7 +72,7 @@ for (const [name, options] of viewports) {
       await waitForRow(page, 30, 'Press Any Key...');
       await press(page, hasTouch, [320, 240]);
       await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
-      await waitForAnnouncement(page, 'Row 1, column 2: hidden');
+      await waitForAnnouncement(page, 'New puzzle.\nRow 1, column 2: hidden');
 
       // Each open cell: the marker under it, and only there; a digit lands in it.
       for (const [index, cell] of openCells.entries()) {
@@ -95,7 +88,7 @@ for (const [name, options] of viewports) {
         }
         const digit = String((index % 9) + 1);
         await type(digit);
-        await waitForAnnouncement(page, `${where}: ${digit}`);
+        await waitForAnnouncement(page, `${where}: typed ${digit}`);
       }
 
       // Presses on given cells, totals, the rules box and the legend change nothing.
@@ -113,9 +106,9 @@ for (const [name, options] of viewports) {
 
       // The Solution view closes with a press, as with Space; the board stays as it was.
       await (hasTouch ? page.getByRole('button', { name: 'Solution', exact: true }).tap() : page.keyboard.press('/'));
-      await waitForRow(page, 5, 'Solution');
+      await waitForRow(page, 31, 'Solution');
       await press(page, hasTouch, middleOf(9, 7));
-      await waitForRow(page, 5, '');
+      await waitForRow(page, 31, '');
       await settle(page);
       assert.ok(markerShown(await canvasPicture(page), [7, 11]), 'the press that closed the view moved the cursor');
 
@@ -158,13 +151,15 @@ test('presses made while the program is busy wait in order with the keys', async
     }, { first: middleOf(9, 7), second: middleOf(15, 19) });
     // The 4 in row 2, column 1 and the 8 in row 5, column 4, each where its press put the cursor.
     await page.waitForFunction(() => {
-      const words = (row) => document.querySelectorAll('#screen-text p')[row - 1].textContent.split(' ');
-      return words(9)[0] === '4' && words(15)[3] === '8';
+      const line = (row) => document.querySelectorAll('#screen-text p')[row - 1].textContent;
+      return /^typed 4 /.test(line(9)) && /^\S+ \S+ \S+ typed 8 /.test(line(15));
     }).catch(async () => {
       throw new Error(`rows 9 and 15 read "${await page.locator('#screen-text p').nth(8).textContent()}" and ` +
         `"${await page.locator('#screen-text p').nth(14).textContent()}"`);
     });
-    await waitForAnnouncement(page, 'Row 5, column 4: 8');
+    // The last thing said is the 8 where the second press put the cursor.
+    await page.waitForFunction(() => [...document.querySelectorAll('#announcement p')].at(-1)?.textContent.trim() ===
+      'Row 5, column 4: typed 8');
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
