@@ -46,10 +46,8 @@ bool takesOurPixels(const SDL_PixelFormat& format) {
            format.Bmask == 0x000000FFu;
 }
 
-// Shift, Ctrl, Alt, the logo keys and AltGr.
-bool isModifierKey(SDL_Scancode scancode) {
-    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
-}
+// Shift, Ctrl, Alt, the logo keys and AltGr, which SDL numbers apart from the others.
+bool isModifierKey(SDL_Scancode scancode) { return isModifierPlace(scancode) || scancode == SDL_SCANCODE_MODE; }
 
 }  // namespace
 

@@ -204,8 +204,8 @@ std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
         if (lastDesktopLocks_) *lastDesktopLocks_ ^= bit;
     }
     lockFlags_ = result.lockFlags;
-    const bool modifier = stroke.place >= keyPlace::firstModifier && stroke.place <= keyPlace::lastModifier;
-    if (!stroke.repeat && !modifier) keys_.countKeyPress();
+    // A modifier alone is no key press: the Alt of Alt+Tab to another window would end the closing screen.
+    if (!stroke.repeat && !isModifierPlace(stroke.place)) keys_.countKeyPress();
     for (const KeyText& key : keys) keys_.pushKey(key);
     return keys;
 }
