@@ -49,8 +49,8 @@ void checkDisplayInvariants(const ScreenServices& screen) {
     require(memory.cursorRow >= 1 && memory.cursorRow <= rows, "shown cursor row on the screen");
     require(memory.cursorColumn >= 1 && memory.cursorColumn <= textColumns, "shown cursor column 1..80");
 
-    // Text mode also knows the blinking foregrounds 16..31; its backgrounds 8..15 show as 0..7.
-    require(screen.foreground() >= 0 && screen.foreground() <= (graphics ? 15 : 31), "foreground in range");
+    // Both modes have 16 foregrounds; text mode's backgrounds 8..15 show as 0..7.
+    require(screen.foreground() >= 0 && screen.foreground() <= 15, "foreground 0..15");
     require(screen.background() >= 0 && screen.background() <= 15, "background in range");
     require(screen.currentColour() >= 0 && screen.currentColour() <= 15, "current colour 0..15");
 

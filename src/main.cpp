@@ -10,6 +10,11 @@
 #include <optional>
 #include <variant>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
 #include "hosts/sdl/QuitSignals.h"
@@ -24,6 +29,22 @@ namespace {
 void nameTheWindowAfterTheDesktopEntry() {
     setenv("SDL_VIDEO_X11_WMCLASS", CROSSNUMBER_APP_ID, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", CROSSNUMBER_APP_ID, 0);
+}
+
+// A standard stream the program was started without (`2>&-`) is opened on /dev/null. Otherwise
+// the first file opened, the connection to the display, would take its number, and a later
+// write to that stream would go into the connection.
+void openClosedStandardStreams() {
+#ifndef _WIN32
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != stream) {
+            dup2(opened, stream);
+            close(opened);
+        }
+    }
+#endif
 }
 
 // Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
@@ -47,6 +68,8 @@ int main(int argc, char** argv) {
     using namespace crossnumber;
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
+    // Only now: an early exit's text still fails on a closed stream and says so.
+    openClosedStandardStreams();
     nameTheWindowAfterTheDesktopEntry();
     int status = 0;
     try {

@@ -60,6 +60,7 @@ TEST_P(WindowOptionsTest, ParsesTheCommandLine) {
 }
 
 const std::string version = std::string("crossnumber ") + CROSSNUMBER_VERSION + "\n";
+const std::string hundredThousandNines(100'000, '9');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowOptionsTest,
@@ -88,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         exits("ScaleEmpty", {"crossnumber", "--scale", ""}, 2, err, "crossnumber: bad value ''"),
         exits("ScaleEqualsEmpty", {"crossnumber", "--scale="}, 2, err, "crossnumber: bad value ''"),
         exits("ScaleOverflowing", {"crossnumber", "--scale", "99999999999"}, 2, err, "crossnumber: bad value"),
+        exits("ScaleOfAHundredThousandCharactersIsCut", {"crossnumber", "--scale", hundredThousandNines.c_str()}, 2,
+              err, "crossnumber: bad value '" + std::string(40, '9') + "...' (100000 characters) for '--scale': give 1 to 8\n"),
         exits("ScaleWithoutValue", {"crossnumber", "--scale"}, 2, err, "crossnumber: option '--scale' needs a value"),
         exits("UnknownOptionBeforeHelp", {"crossnumber", "--bogus", "--help"}, 2, err,
               "crossnumber: unknown option '--bogus'\n"),
@@ -144,6 +147,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintableCase{"Overlong", "\xc0\xaf", "\\xc0\\xaf"},
                       PrintableCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"}),
     [](const ::testing::TestParamInfo<PrintableCase>& info) { return info.param.name; });
+
+struct QuotedCase {
+    std::string name;
+    std::string argument;
+    std::string quoted;
+};
+
+void PrintTo(const QuotedCase& c, std::ostream* out) { *out << c.name; }
+
+class QuotedArgumentTest : public ::testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedArgumentTest, CutsALongArgumentWithAMark) {
+    EXPECT_EQ(quotedArgument(GetParam().argument), GetParam().quoted);
+}
+
+// Forty characters are shown whole; from forty-one on, forty and the mark. A UTF-8 character
+// or an escaped byte is one character, and a cut never splits one.
+const std::string fortyNines(40, '9');
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedArgumentTest,
+    ::testing::Values(QuotedCase{"Short", "2x", "'2x'"},
+                      QuotedCase{"Forty", fortyNines, "'" + fortyNines + "'"},
+                      QuotedCase{"FortyOne", fortyNines + "9", "'" + fortyNines + "...' (41 characters)"},
+                      QuotedCase{"AHundredThousand", std::string(100'000, '9'),
+                                 "'" + fortyNines + "...' (100000 characters)"},
+                      QuotedCase{"Utf8CharactersCountOnceAndStayWhole",
+                                 std::string(39, 'a') + "\xc3\xb6\xc3\xb6" + "b",
+                                 "'" + std::string(39, 'a') + "\xc3\xb6...' (42 characters)"},
+                      QuotedCase{"EscapedBytesCountOnce", std::string(39, 'a') + "\x01\x02",
+                                 "'" + std::string(39, 'a') + "\\x01...' (41 characters)"}),
+    [](const ::testing::TestParamInfo<QuotedCase>& info) { return info.param.name; });
 
 struct ScaleCase {
     std::string name;

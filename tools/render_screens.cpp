@@ -37,13 +37,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    using std::chrono::milliseconds;
 
     {  // The title screen while its prompt shows.
         HeadlessRun run{false};
         run.host.setTimeOfDay(crossnumber::testing::noon);
         run.host.setIdlePollsBeforeStop(1000);
-        run.host.stopAtTime(milliseconds(1));
+        // Key reads take no virtual time: the first busy count starts at 0, with the prompt
+        // just written in its shown colour, before the count that hides it.
+        run.host.stopAtTime(std::chrono::microseconds(0));
         run.run();
         save(run, folder, "title-screen");
     }

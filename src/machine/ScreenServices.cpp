@@ -138,9 +138,8 @@ void ScreenServices::writeBlanks(int count) {
 }
 
 void ScreenServices::setForeground(int colour) {
-    // Text mode also knows the blinking foregrounds 16 to 31, shown here without blinking.
-    const int highest = memory_.mode == DisplayMode::GraphicsMode ? 15 : 31;
-    if (colour < 0 || colour > highest) {
+    // Both modes have the 16 foreground colours.
+    if (colour < 0 || colour > 15) {
         fail();
         return;
     }
@@ -149,8 +148,7 @@ void ScreenServices::setForeground(int colour) {
 
 void ScreenServices::setColours(int foreground, int background) {
     // The graphics display has one text colour; a background has no meaning there.
-    const int highest = memory_.mode == DisplayMode::GraphicsMode ? 15 : 31;
-    if (foreground < 0 || foreground > highest || background < 0 || background > 15) {
+    if (foreground < 0 || foreground > 15 || background < 0 || background > 15) {
         fail();
         return;
     }

@@ -26,12 +26,13 @@ inline constexpr Rect wholePicture{0, 0, 640, 480};
 // Text cell (row, column) of the 640 x 480 picture, both from 1.
 constexpr Rect cell(int row, int column) { return {8 * (column - 1), 16 * (row - 1), 8, 16}; }
 
-// A sanitizer build of the program must not fail on what libraries below SDL keep until exit.
+// A sanitizer build of the program must not fail on what libraries below SDL keep until exit,
+// nor list them on standard error, whose every line the tests read.
 inline std::vector<std::string> programEnvironment(std::vector<std::string> environment) {
-    std::string lsan = "LSAN_OPTIONS=suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
+    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
     for (auto it = environment.begin(); it != environment.end(); ++it) {
         if (it->starts_with("LSAN_OPTIONS=")) {
-            lsan = *it + ":suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
+            lsan = *it + ":print_suppressions=0:suppressions=" CROSSNUMBER_LSAN_SUPPRESSIONS;
             environment.erase(it);
             break;
         }

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -72,6 +73,18 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>((value * 255 + bits / 2) / bits);
 }
 
+bool trueColourWindow(Display* connection, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, window, &attributes) == 0) return true;
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* const info = XGetVisualInfo(connection, VisualIDMask, &wanted, &count);
+    const bool trueColour = info == nullptr || count < 1 || info->c_class == TrueColor;
+    if (info != nullptr) XFree(info);
+    return trueColour;
+}
+
 }  // namespace
 
 std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra) {
@@ -90,7 +103,7 @@ std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra)
 // ------------------------------------------------------------------ ChildProcess
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           std::optional<int> fd3) {
+                           std::optional<int> fd3, ChildError error) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -106,8 +119,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
         if (fd3) ::dup2(*fd3, 3);
+        if (error == ChildError::closed) {
+            ::close(STDERR_FILENO);
+        } else {
+            ::dup2(err[1], STDERR_FILENO);
+        }
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server or program outlives a crashed test
         ::execvpe(args[0], args.data(), env.data());
         ::_exit(127);
@@ -263,9 +280,12 @@ VirtualDisplay::VirtualDisplay(const DisplayOptions& options) : screen_(options.
     // Xvfb picks a free display number and writes it to descriptor 3 once it takes clients.
     const std::string screen =
         std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x" + std::to_string(options.depth);
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                                             "-noreset"},
-                    cleanEnvironment(), ready[1]);
+    std::vector<std::string> serverArguments{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                                             "-noreset"};
+    if (options.defaultVisualClass >= 0) {
+        serverArguments.insert(serverArguments.end(), {"-cc", std::to_string(options.defaultVisualClass)});
+    }
+    server_.emplace(serverArguments, cleanEnvironment(), ready[1]);
     ::close(ready[1]);
     std::string number;
     const auto deadline = SteadyClock::now() + Milliseconds(15000);
@@ -299,6 +319,58 @@ VirtualDisplay::~VirtualDisplay() {
         std::filesystem::remove_all(windowManagerHome_, ignored);
     }
     if (connection_ != nullptr) XCloseDisplay(connection_);
+    if (server_) server_->stop();
+}
+
+bool VirtualDisplay::resizeScreen(const Size& size) {
+    const Window root = DefaultRootWindow(connection_);
+    XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(connection_, root);
+    if (resources == nullptr) return false;
+    bool done = false;
+    if (resources->ncrtc > 0 && resources->noutput > 0) {
+        std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned>(size.width);
+        mode.height = static_cast<unsigned>(size.height);
+        mode.hTotal = mode.width;
+        mode.vTotal = mode.height;
+        mode.dotClock = 60UL * mode.hTotal * mode.vTotal;
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned>(name.size());
+        const RRMode id = XRRCreateMode(connection_, root, &mode);
+        XRRAddOutputMode(connection_, resources->outputs[0], id);
+        done = XRRSetCrtcConfig(connection_, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                                resources->outputs, 1) == RRSetConfigSuccess;
+        if (done) {
+            // Millimetres for 96 dots an inch.
+            XRRSetScreenSize(connection_, root, size.width, size.height, size.width * 254 / 960, size.height * 254 / 960);
+        }
+        XSync(connection_, False);
+    }
+    XRRFreeScreenResources(resources);
+    if (done) screen_ = size;
+    return done;
+}
+
+bool VirtualDisplay::switchOutputsOff() {
+    XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(connection_, DefaultRootWindow(connection_));
+    if (resources == nullptr) return false;
+    bool done = true;
+    for (int i = 0; i < resources->ncrtc; ++i) {
+        done = XRRSetCrtcConfig(connection_, resources, resources->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0,
+                                nullptr, 0) == RRSetConfigSuccess &&
+               done;
+    }
+    XSync(connection_, False);
+    XRRFreeScreenResources(resources);
+    return done;
+}
+
+void VirtualDisplay::endServer() {
+    if (windowManager_) windowManager_->stop();
+    // This side's connection first: Xlib would end the tests on a connection the server broke.
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+    connection_ = nullptr;
     if (server_) server_->stop();
 }
 
@@ -589,8 +661,17 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
     const std::unique_ptr<XImage, decltype(destroy)> owned(image, destroy);
     Picture picture{rect.x, rect.y, rect.width, rect.height, {}};
     picture.pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
-    // An indexed visual (8 bits) has no channel masks: its colours are the colormap's.
-    const bool indexed = image->red_mask == 0;
+    // Only a true-colour pixel is its own colour. Any other (indexed, or direct colour whose
+    // channels index a colormap) shows through the colormap the screen has installed now,
+    // whichever colormap the window has.
+    const bool indexed = image->red_mask == 0 || !trueColourWindow(connection_, window);
+    Colormap shown = DefaultColormap(connection_, DefaultScreen(connection_));
+    if (indexed) {
+        int installedCount = 0;
+        Colormap* const installed = XListInstalledColormaps(connection_, window, &installedCount);
+        if (installed != nullptr && installedCount > 0) shown = installed[0];
+        if (installed != nullptr) XFree(installed);
+    }
     std::map<unsigned long, Colour> colormap;
     for (int y = 0; y < rect.height; ++y) {
         for (int x = 0; x < rect.width; ++x) {
@@ -604,7 +685,7 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
             if (known == colormap.end()) {
                 XColor colour{};
                 colour.pixel = pixel;
-                XQueryColor(connection_, DefaultColormap(connection_, DefaultScreen(connection_)), &colour);
+                XQueryColor(connection_, shown, &colour);
                 known = colormap.emplace(pixel, Colour{static_cast<std::uint8_t>(colour.red >> 8),
                                                        static_cast<std::uint8_t>(colour.green >> 8),
                                                        static_cast<std::uint8_t>(colour.blue >> 8)})

@@ -25,13 +25,16 @@ using SteadyClock = std::chrono::steady_clock;
 // The environment of this process without any display or SDL driver choice, plus the given entries.
 [[nodiscard]] std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra = {});
 
+// What the child's standard error is: a pipe read here, or closed, as after `2>&-`.
+enum class ChildError { captured, closed };
+
 // A process started here. The destructor ends it if it still runs (by its own id only).
 class ChildProcess {
 public:
     // Starts argv[0] from PATH (or as a path). With `fd3` set, that descriptor becomes the
-    // child's descriptor 3. Standard output and error are captured.
+    // child's descriptor 3. Standard output and error are captured, unless error is closed.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 std::optional<int> fd3 = std::nullopt);
+                 std::optional<int> fd3 = std::nullopt, ChildError error = ChildError::captured);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
@@ -123,6 +126,8 @@ struct DisplayOptions {
     bool windowManager = false;
     // Bits a pixel of the screen: 24, or 30 and 8 for the displays SDL's window surface does not know.
     int depth = 24;
+    // The class of the screen's default visual, as X numbers them (5: DirectColor); -1: the server's choice.
+    int defaultVisualClass = -1;
 };
 
 // A private X server on a free display number, with a window manager if asked.
@@ -134,6 +139,8 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
+    // Ends the server (and the window manager), as when a desktop session ends under its programs.
+    void endServer();
     [[nodiscard]] Display* connection() const { return connection_; }
     // The environment for a program on this display.
     [[nodiscard]] std::vector<std::string> environment() const;
@@ -162,6 +169,11 @@ public:
     [[nodiscard]] bool keyUp(const std::string& key) const;
 
     [[nodiscard]] Size screenSize() const { return screen_; }
+    // Changes the screen's size through RANDR, as a monitor's change of mode does: a mode of
+    // this size on the one output, then the screen fitted to it. False when the server refused.
+    [[nodiscard]] bool resizeScreen(const Size& size);
+    // Switches every output off through RANDR, as when the only monitor is turned off.
+    [[nodiscard]] bool switchOutputsOff();
     [[nodiscard]] std::optional<Size> windowSize(Window window) const;
     // Asks for the window at (x, y) with the given size of its inside; a window manager may refuse.
     void moveResizeWindow(Window window, int x, int y, const Size& size) const;

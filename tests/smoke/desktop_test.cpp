@@ -1,6 +1,7 @@
 // The window program as a desktop program: ended from a terminal by SIGINT or SIGTERM it exits
 // with 128 + the signal; its window carries the program's icon and names its desktop entry; a
-// --scale larger than the desktop is reduced to the largest that fits.
+// --scale larger than the desktop is reduced to the largest that fits; closed standard streams
+// do not disturb it.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,24 @@ TEST_F(DesktopTest, TooLargeAScaleIsReducedToFitTheDesktop) {
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     EXPECT_EQ(process_->standardError(),
               "crossnumber: --scale 8 does not fit the desktop (1280x1024 usable); using --scale 2\n");
+}
+
+// Started with standard error closed (`2>&-`), the program must not let its connection to
+// the X server take descriptor 2: the notice of the reduced scale would go into the connection.
+// The window appears and SIGTERM still ends the program.
+TEST_F(DesktopTest, ClosedStandardErrorLeavesTheXConnectionAlone) {
+    process_.emplace(std::vector<std::string>{program, "--scale", "8"}, programEnvironment(display_.environment()),
+                     std::nullopt, ChildError::closed);
+    window_ = display_.findWindow(title, 10s);
+    ASSERT_TRUE(window_) << "no window with standard error closed";
+    const auto first = display_.waitForPicture(
+        *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, 10s);
+    EXPECT_TRUE(first && first->at(0, 240) == white) << "the title screen did not show";
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s));
+    ASSERT_EQ(::kill(process_->pid(), SIGTERM), 0);
+    const auto status = process_->wait(5s);
+    ASSERT_TRUE(status) << "SIGTERM did not end the program";
+    EXPECT_EQ(*status, 128 + SIGTERM);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The window host where the desktop differs from the usual one: keyboard layouts with AltGr,
-// displays of 30 and 8 bits a pixel, fullscreen without a window manager, and a window
-// destroyed by another program.
+// displays of 30 and 8 bits a pixel, fullscreen without a window manager, a window destroyed
+// by another program, and a server that ends under the program.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,115 @@ TEST_P(DepthTest, PictureShowsAndNothingSpins) {
 INSTANTIATE_TEST_SUITE_P(Bits, DepthTest, ::testing::Values(30, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; });
 
+// An 8-bit screen has 256 colour cells, enough for the palette's colours and the closing
+// screen's blends exactly: the title and closing screens show as on a true-colour screen,
+// pixel for pixel, whether a window manager installs the window's colours or none does. On a
+// screen whose default visual is direct colour, the palette's colours are still exact. The
+// title's prompt and the closing screen's cursor are left out: they blink.
+struct EightBitCase {
+    std::string name;
+    bool windowManager;
+    int defaultVisualClass;  // -1: the server's own (PseudoColor)
+};
+
+void PrintTo(const EightBitCase& c, std::ostream* out) { *out << c.name; }
+
+class EightBitTest : public ::testing::TestWithParam<EightBitCase> {};
+
+struct ShownScreens {
+    std::optional<Picture> title;
+    std::optional<Picture> closing;
+    std::string error;  // the program's standard error
+};
+
+ShownScreens screensOn(const DisplayOptions& options) {
+    ShownScreens shown;
+    BareServer x(options);
+    x.start({"--scale", "1", "--integer-scaling"});
+    if (::testing::Test::HasFatalFailure()) return shown;
+    const Rect aboveThePrompt{0, 0, 640, 464};
+    const auto frame = [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); };
+    (void)x.display_.waitForPicture(*x.window_, aboveThePrompt, frame, 10s);
+    std::this_thread::sleep_for(300ms);  // until the flag, drawn last, is there
+    shown.title = x.display_.capture(*x.window_, aboveThePrompt);
+    const auto shows = [&](const Colour& seen, const Colour& wanted) { return x.shows(seen, wanted); };
+    if (x.display_.pressKeys(*x.window_, {"Escape"}) && waitForBoard(x.display_, *x.window_, shows) &&
+        x.display_.pressKeys(*x.window_, {"q"})) {
+        // Text rows 1 to 22, above the cursor's row; the box's blue inside is at (320, 100).
+        const Rect aboveTheCursor{0, 0, 640, 420};
+        (void)x.display_.waitForPicture(
+            *x.window_, aboveTheCursor, [&](const Picture& p) { return !x.shows(p.at(600, 300), lightGrey) && x.shows(p.at(320, 100), blue); },
+            10s);
+        std::this_thread::sleep_for(300ms);
+        shown.closing = x.display_.capture(*x.window_, aboveTheCursor);
+    }
+    shown.error = x.process_->standardError();
+    return shown;
+}
+
+bool inThePalette(const Colour& c) {
+    const auto step = [](std::uint8_t v) { return v == 0 || v == 85 || v == 170 || v == 255; };
+    return step(c.red) && step(c.green) && step(c.blue);
+}
+
+// Empty when the pictures are the same (where `wanted` shows a palette colour, when asked),
+// else the count of differing pixels and the first.
+std::string difference(const Picture& seen, const Picture& wanted, bool paletteColoursOnly = false) {
+    int differing = 0;
+    std::ostringstream first;
+    for (int y = 0; y < seen.height; ++y) {
+        for (int x = 0; x < seen.width; ++x) {
+            if (seen.at(x, y) == wanted.at(x, y) || (paletteColoursOnly && !inThePalette(wanted.at(x, y)))) continue;
+            if (differing++ == 0) first << "(" << x << ", " << y << ") shows " << seen.at(x, y) << " for " << wanted.at(x, y);
+        }
+    }
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ, first " + first.str();
+}
+
+TEST_P(EightBitTest, TitleAndClosingScreensShowTheirColoursExactly) {
+    const ShownScreens trueColour = screensOn(DisplayOptions{});
+    ASSERT_TRUE(trueColour.title && trueColour.closing) << trueColour.error;
+    DisplayOptions options;
+    options.depth = 8;
+    options.windowManager = GetParam().windowManager;
+    options.defaultVisualClass = GetParam().defaultVisualClass;
+    const ShownScreens eightBit = screensOn(options);
+    ASSERT_TRUE(eightBit.title) << eightBit.error;
+    EXPECT_EQ(difference(*eightBit.title, *trueColour.title), "") << "title screen";
+    ASSERT_TRUE(eightBit.closing) << "no closing screen; " << eightBit.error;
+    // Direct colour has a few steps a channel, the palette's among them, but not the blends'.
+    const bool paletteColoursOnly = options.defaultVisualClass == DirectColor;
+    EXPECT_EQ(difference(*eightBit.closing, *trueColour.closing, paletteColoursOnly), "") << "closing screen";
+    EXPECT_EQ(eightBit.error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EightBitTest,
+                         ::testing::Values(EightBitCase{"WithoutAWindowManager", false, -1},
+                                           EightBitCase{"WithAWindowManager", true, -1},
+                                           // openbox does not run on a direct-colour screen.
+                                           EightBitCase{"DirectColourWithoutAWindowManager", false, DirectColor}),
+                         [](const ::testing::TestParamInfo<EightBitCase>& info) { return info.param.name; });
+
+// Filling a 1024 x 768 screen smoothly blends the palette's colours into many more than an
+// 8-bit colormap holds: the palette's own colours still show exactly, on the board that
+// comes after the title's blends.
+TEST(EightBitFit, PaletteColoursStayExactAfterTheBlendsOfASmoothFit) {
+    DisplayOptions options;
+    options.screen = {1024, 768};
+    options.depth = 8;
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
+    ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, 5s));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Escape"}));
+    // The board's light-grey field at picture pixel (600, 300), 1.6 window pixels each.
+    const auto field = x.display_.waitForPicture(
+        *x.window_, {960, 480, 1, 1}, [](const Picture& p) { return p.at(960, 480) == lightGrey; }, 10s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->at(960, 480), lightGrey);
+    EXPECT_EQ(x.process_->standardError(), "");
+}
+
 // ------------------------------------------------------------------ fullscreen without a window manager
 
 // A kiosk's bare server: the fullscreen window covers the screen and the picture is laid out
@@ -183,6 +293,22 @@ TEST(BareFullscreen, WindowCoversTheScreenAndThePictureIsCentredOnIt) {
     EXPECT_TRUE(eventually(laidOut, 5s)) << "the title is not laid out on the screen: " << layout;
 }
 
+// The screen shrinks while the program runs (a monitor's change of mode, through RANDR): on
+// a bare server, fullscreen then covers the screen as it is now, not as it was at the start.
+TEST(BareFullscreen, CoversTheScreenAsItIsAfterItShrank) {
+    DisplayOptions options;
+    options.screen = {1600, 1200};
+    BareServer x(options);
+    ASSERT_NO_FATAL_FAILURE(x.start());
+    ASSERT_TRUE(x.titleShown());
+    const Size shrunk{1024, 768};
+    ASSERT_TRUE(x.display_.resizeScreen(shrunk)) << "the server refused the change of size";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"F11"}));
+    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == shrunk; }, 5s))
+        << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});
+}
+
 // ------------------------------------------------------------------ destroyed from outside
 
 // Another client destroys the window (not the window manager's close, which ends with 0): the
@@ -197,6 +323,24 @@ TEST(DestroyedWindow, EndsWithStatusOneAndOneLine) {
     const std::string& error = x.process_->standardError();
     EXPECT_TRUE(error.starts_with("crossnumber: the window is gone")) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+}
+
+// ------------------------------------------------------------------ the server ends
+
+// The X server ends under the program (the desktop session ended): the program ends with
+// status 1, and the last line it writes is its own.
+TEST(EndedServer, EndsWithStatusOneAndALineOfItsOwn) {
+    BareServer x(DisplayOptions{});
+    ASSERT_NO_FATAL_FAILURE(x.startBoard());
+    x.display_.endServer();
+    const auto status = x.process_->wait(5s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 1);
+    std::string error = x.process_->standardError();
+    ASSERT_TRUE(error.ends_with("\n")) << error;
+    error.pop_back();
+    const std::string lastLine = error.substr(error.rfind('\n') + 1);
+    EXPECT_TRUE(lastLine.starts_with("crossnumber: the connection to the X server")) << x.process_->standardError();
 }
 
 }  // namespace

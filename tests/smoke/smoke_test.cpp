@@ -248,14 +248,51 @@ TEST_F(SmokeTest, ClosingTheWindowOnTheClosingScreenEndsWithStatusZero) {
     expectExitStatus(0);
 }
 
-TEST(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
-    const auto result = runCommand({program}, programEnvironment(cleanEnvironment()), 10s);
+struct NoDisplayCase {
+    std::string name;
+    std::vector<std::string> environment;  // beyond one that names no display
+    std::string message;                   // the whole of standard error
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class SmokeWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Without a display to show the window on, one line says so in the player's terms: which
+// display the environment names, or that it names none.
+TEST_P(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
+    const auto result = runCommand({program}, programEnvironment(cleanEnvironment(GetParam().environment)), 10s);
     ASSERT_TRUE(result) << "the program waited without a display";
     EXPECT_EQ(result->status, 1);
-    ASSERT_FALSE(result->error.empty());
-    EXPECT_EQ(result->error.find('\n'), result->error.size() - 1) << result->error;
-    EXPECT_TRUE(result->error.starts_with("crossnumber: ")) << result->error;
+    EXPECT_EQ(result->error, GetParam().message);
     EXPECT_TRUE(result->output.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SmokeWithoutDisplay,
+    ::testing::Values(
+        NoDisplayCase{"NoneNamed", {},
+                      "crossnumber: cannot open a window: there is no display to open it on (DISPLAY is not set); run "
+                      "it in a desktop session, or set DISPLAY\n"},
+        // A display number no server of the test machine takes.
+        NoDisplayCase{"XDisplayWithoutAServer", {"DISPLAY=:9871"},
+                      "crossnumber: cannot open a window: the X display ':9871' (DISPLAY) does not answer, or refuses "
+                      "the connection\n"},
+        NoDisplayCase{"UnknownDriverChosen", {"SDL_VIDEODRIVER=bogus"},
+                      "crossnumber: cannot open a window: the video driver 'bogus' that SDL_VIDEODRIVER names failed: "
+                      "bogus not available\n"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
+
+// An X server whose every output is off (its one monitor turned off) has nowhere to show the
+// window: one line says so, naming the display.
+TEST(SmokeWithoutAMonitor, SaysSoInOneLineAndEndsWithStatusOne) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.switchOutputsOff());
+    const auto result = runCommand({program}, programEnvironment(display.environment()), 10s);
+    ASSERT_TRUE(result) << "the program waited without a monitor";
+    EXPECT_EQ(result->status, 1);
+    EXPECT_EQ(result->error, "crossnumber: cannot open a window: the X display '" + display.name() +
+                                 "' (DISPLAY) has no monitor switched on to show it\n");
 }
 
 struct CommandLineCase {

@@ -1,5 +1,6 @@
 // The window host's filter of X errors, on a private X server: a message sent to a window that
-// is gone no longer ends the process, and every other error still does, in one line.
+// is gone no longer ends the process, and every other error still does, in one line; the
+// handlers it found are given back.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,16 @@ TEST(X11ErrorFilter, GivesThePreviousHandlerBackAtItsEnd) {
     }
     // The filter's end restored the handler it found, whatever was set meanwhile.
     EXPECT_EQ(XSetErrorHandler(before), static_cast<XErrorHandler>(previous));
+}
+
+TEST(X11ErrorFilter, GivesThePreviousConnectionHandlerBackAtItsEnd) {
+    const auto previous = [](Display*) { return 0; };
+    const XIOErrorHandler before = XSetIOErrorHandler(previous);
+    {
+        const X11ErrorFilter filter;
+        EXPECT_NE(XSetIOErrorHandler(nullptr), static_cast<XIOErrorHandler>(previous));
+    }
+    EXPECT_EQ(XSetIOErrorHandler(before), static_cast<XIOErrorHandler>(previous));
 }
 
 }  // namespace

@@ -40,6 +40,30 @@ bool showsAPicture(const std::string& driver) {
     return true;
 }
 
+// Why no driver opened a window, in the player's terms: which display the environment names
+// and what is wrong with it, or that it names none. A driver's own reasons ("x11 not
+// available", "No available displays") would say little to a player.
+std::string noDisplayReason(const std::string& x11Reason) {
+    const char* const x11 = std::getenv("DISPLAY");
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && *x11 != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    if (!hasX11 && !hasWayland) {
+        return "there is no display to open it on (DISPLAY is not set); run it in a desktop session, or set DISPLAY";
+    }
+    const std::string x11Named = hasX11 ? "the X display " + quotedArgument(x11) + " (DISPLAY)" : "";
+    if (hasX11) {
+        // The server answers: then it is its monitors, or something SDL alone can say.
+        if (const auto monitors = x11MonitorsSwitchedOn()) {
+            if (*monitors == 0) return x11Named + " has no monitor switched on to show it";
+            return x11Named + " answers, but the window cannot be opened there (" + x11Reason + ")";
+        }
+    }
+    std::string named = x11Named;
+    if (hasWayland) named += (named.empty() ? "" : " and ") + std::string("the Wayland display ") + quotedArgument(wayland) + " (WAYLAND_DISPLAY)";
+    return named + (hasX11 && hasWayland ? " do not answer, or refuse" : " does not answer, or refuses") + " the connection";
+}
+
 // Our pixels are 0x00RRGGBB; a window surface laid out so (alpha or padding on top) takes them as they are.
 bool takesOurPixels(const SDL_PixelFormat& format) {
     return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
@@ -57,20 +81,23 @@ SdlHost::VideoSession::VideoSession() {
     const char* const chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (chosen != nullptr && *chosen != '\0') {
         // The player chose SDL's driver.
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw HostUnavailable(sdlReason("no video driver"));
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            throw HostUnavailable("the video driver " + quotedArgument(chosen) + " that SDL_VIDEODRIVER names failed: " +
+                                  sdlReason("no such driver"));
+        }
         return;
     }
     // Only drivers that show a picture: left to itself SDL would fall back to drawing off
     // screen, and the program would run on unseen.
-    std::string reasons;
+    std::string x11Reason = "x11 not available";
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string driver = SDL_GetVideoDriver(i);
         if (!showsAPicture(driver)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
-        reasons += (reasons.empty() ? "" : "; ") + sdlReason((driver + " failed").c_str());
+        if (driver == "x11") x11Reason = sdlReason("x11 failed");
     }
-    throw HostUnavailable("no display (" + (reasons.empty() ? std::string("no video driver") : reasons) + ")");
+    throw HostUnavailable(noDisplayReason(x11Reason));
 }
 
 SdlHost::VideoSession::~VideoSession() { SDL_Quit(); }
@@ -81,6 +108,7 @@ SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integer
         options.scale, SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::optional(UsableArea{usable.w, usable.h}) : std::nullopt);
     if (!chosen.notice.empty()) std::fputs(chosen.notice.c_str(), stderr);
     const int scale = chosen.scale;
+    x11PreferTheDefaultVisualOnShallowScreens();
     windowedWidth_ = screenWidth * scale;
     windowedHeight_ = screenHeight * scale;
     window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
@@ -131,6 +159,11 @@ void SdlHost::coverScreenWithoutWindowManager() {
     // A window manager makes a fullscreen window cover the screen; on a bare server SDL's
     // request goes unanswered and the window would keep its size.
     if (x11HasWindowManager(window_.get())) return;
+    // The screen as it is now: SDL's idea of it may be from before a change of mode.
+    if (const auto monitor = x11MonitorOf(window_.get())) {
+        x11MoveResize(window_.get(), monitor->x, monitor->y, monitor->width, monitor->height);
+        return;
+    }
     SDL_Rect bounds{};
     const int display = SDL_GetWindowDisplayIndex(window_.get());
     if (SDL_GetDisplayBounds(std::max(display, 0), &bounds) != 0) return;

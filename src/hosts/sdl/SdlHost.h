@@ -25,7 +25,7 @@
 
 namespace crossnumber {
 
-// No window can be opened (no display, no video driver); what() names SDL's reason.
+// No window can be opened (no display, no video driver); what() says why, after "cannot open a window: ".
 struct HostUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,6 @@
 #include "hosts/sdl/WindowOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -27,8 +28,6 @@ OptionsExit badCommandLine(const std::string& programName, const std::string& pr
     return {2, OutputStream::StandardError, programName + ": " + problem + "\nTry '" + programName + " --help'.\n"};
 }
 
-std::string quoted(std::string_view argument) { return "'" + printableArgument(argument) + "'"; }
-
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -42,7 +41,24 @@ std::size_t printableSequenceLength(std::string_view text, std::size_t at) {
     return decoded->length;
 }
 
+// The length of the piece of the argument at `at` that is shown as one character: a printable
+// character's UTF-8 sequence, or one byte.
+std::size_t shownCharacterLength(std::string_view text, std::size_t at) {
+    return std::max<std::size_t>(printableSequenceLength(text, at), 1);
+}
+
 }  // namespace
+
+std::string quotedArgument(std::string_view argument) {
+    std::size_t characters = 0;
+    std::size_t cutAt = argument.size();
+    for (std::size_t i = 0; i < argument.size(); i += shownCharacterLength(argument, i)) {
+        if (characters == quotedCharactersAtMost) cutAt = i;
+        ++characters;
+    }
+    if (characters <= quotedCharactersAtMost) return "'" + printableArgument(argument) + "'";
+    return "'" + printableArgument(argument.substr(0, cutAt)) + "...' (" + std::to_string(characters) + " characters)";
+}
 
 std::string printableArgument(std::string_view argument) {
     static constexpr char hexDigits[] = "0123456789abcdef";
@@ -128,12 +144,12 @@ ParsedOptions parseWindowOptions(std::string_view calledAs, std::span<const std:
         }
         if (scaleText) {
             const auto scale = parseScale(*scaleText);
-            if (!scale) return badCommandLine(programName, "bad value " + quoted(*scaleText) + " for '--scale': give 1 to 8");
+            if (!scale) return badCommandLine(programName, "bad value " + quotedArgument(*scaleText) + " for '--scale': give 1 to 8");
             options.scale = *scale;
             continue;
         }
-        if (argument.starts_with("-")) return badCommandLine(programName, "unknown option " + quoted(argument));
-        return badCommandLine(programName, "unexpected argument " + quoted(argument));
+        if (argument.starts_with("-")) return badCommandLine(programName, "unknown option " + quotedArgument(argument));
+        return badCommandLine(programName, "unexpected argument " + quotedArgument(argument));
     }
     return options;
 }

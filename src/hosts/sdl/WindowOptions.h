@@ -48,6 +48,12 @@ using ParsedOptions = std::variant<WindowOptions, OptionsExit>;
 // become \xNN, and a backslash becomes \\.
 [[nodiscard]] std::string printableArgument(std::string_view argument);
 
+// An argument as a message names it: in single quotes, shown as printableArgument does. One of
+// more characters than this is cut after that many, the cut marked by "..." and followed by
+// the whole length, e.g. '99999...' (100000 characters).
+inline constexpr std::size_t quotedCharactersAtMost = 40;
+[[nodiscard]] std::string quotedArgument(std::string_view argument);
+
 // The desktop's usable area, in the window system's units.
 struct UsableArea {
     int width = 0;

@@ -27,10 +27,25 @@ int filterError(Display* display, XErrorEvent* error) {
     std::_Exit(1);
 }
 
+// The connection to the server broke (the server ended, or its display was closed): Xlib
+// cannot go on with it, and the process ends with status 1, saying so in the program's words.
+int connectionLost(Display* display) {
+    const char* const name = display != nullptr ? DisplayString(display) : nullptr;
+    std::cerr << "crossnumber: the connection to the X server" << (name != nullptr ? " of display " : "")
+              << (name != nullptr ? name : "") << " was lost; the window is gone\n";
+    std::cerr.flush();
+    std::_Exit(1);
+}
+
 }  // namespace
 
-X11ErrorFilter::X11ErrorFilter() : previous_(reinterpret_cast<AnyFunction>(XSetErrorHandler(filterError))) {}
+X11ErrorFilter::X11ErrorFilter()
+    : previous_(reinterpret_cast<AnyFunction>(XSetErrorHandler(filterError))),
+      previousConnectionLost_(reinterpret_cast<AnyFunction>(XSetIOErrorHandler(connectionLost))) {}
 
-X11ErrorFilter::~X11ErrorFilter() { XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_)); }
+X11ErrorFilter::~X11ErrorFilter() {
+    XSetIOErrorHandler(reinterpret_cast<XIOErrorHandler>(previousConnectionLost_));
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
 
 }  // namespace crossnumber

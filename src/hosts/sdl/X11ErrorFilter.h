@@ -9,6 +9,7 @@ namespace crossnumber {
 // SendEvent) while SDL closes that connection. Every other X error ends the process with status 1
 // as Xlib's default handler does, but says so in one line on standard error instead of a dump:
 // the usual one is the window destroyed by another program (xdotool windowclose, xkill's kin).
+// A lost connection (the server ended) also ends it with status 1 in one line of its own.
 // Made before SDL starts its video, so that SDL's own handler passes errors on to this one.
 class X11ErrorFilter {
 public:
@@ -19,7 +20,8 @@ public:
 
 private:
     using AnyFunction = void (*)();
-    AnyFunction previous_ = nullptr;  // the handler before this one, restored at the end
+    AnyFunction previous_ = nullptr;  // the handlers before these, restored at the end
+    AnyFunction previousConnectionLost_ = nullptr;
 };
 
 }  // namespace crossnumber

@@ -1,14 +1,21 @@
 #include "hosts/sdl/X11Window.h"
 
+#include <SDL_hints.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+
+#include "pictures/FrameRenderer.h"
 
 namespace crossnumber {
 
@@ -26,10 +33,12 @@ std::optional<X11Handles> handlesOf(SDL_Window* window) {
     return X11Handles{info.info.x11.display, info.info.x11.window};
 }
 
-// Where a channel of 0 to 255 goes in a true-colour pixel with this mask.
+// Where a channel of 0 to 255 goes in a true-colour pixel with this mask: to the nearest of
+// `levels` + 1 evenly spaced steps, each step one value of the channel's bits.
 struct Channel {
     int shift = 0;
-    unsigned long maximum = 0;
+    unsigned long maximum = 0;  // the channel's bits, all set
+    unsigned long levels = 0;   // the highest step used, at most `maximum`
 
     explicit Channel(unsigned long mask) {
         while (mask != 0 && (mask & 1U) == 0) {
@@ -37,10 +46,22 @@ struct Channel {
             ++shift;
         }
         maximum = mask;
+        levels = mask;
     }
     [[nodiscard]] unsigned long place(std::uint32_t value) const {
-        return ((value * maximum + 127) / 255) << static_cast<unsigned>(shift);
+        return ((value * levels + 127) / 255) << static_cast<unsigned>(shift);
     }
+    // Where the colormap gives each step its colour (direct colour): steps that fall on the
+    // palette's 85 and 170 as well as on 0 and 255 when the channel has room for them.
+    void chooseLevelsForThePalette() {
+        if (maximum >= 3) levels = maximum - maximum % 3;
+    }
+    // The 16-bit colour of the channel's bits `index`, the last step for those beyond it.
+    [[nodiscard]] unsigned short level(unsigned long index) const {
+        if (levels == 0) return 0;
+        return static_cast<unsigned short>(std::min(index, levels) * 65535 / levels);
+    }
+    [[nodiscard]] unsigned long bits(unsigned long index) const { return std::min(index, maximum) << static_cast<unsigned>(shift); }
 };
 
 int distance(std::uint32_t a, std::uint32_t b) {
@@ -53,6 +74,44 @@ int distance(std::uint32_t a, std::uint32_t b) {
 }
 
 }  // namespace
+
+void x11PreferTheDefaultVisualOnShallowScreens() {
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return;
+    const char* const chosen = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    if (chosen != nullptr && *chosen != '\0') return;
+    // SDL's own connection is not to be had before a window exists: a short one of our own.
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    const int screen = DefaultScreen(display);
+    if (DefaultDepth(display, screen) <= 8) {
+        const std::string visual = std::to_string(XVisualIDFromVisual(DefaultVisual(display, screen)));
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+    }
+    XCloseDisplay(display);
+}
+
+std::optional<int> x11MonitorsSwitchedOn() {
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    int monitors = 1;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) != 0) {
+        if (XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))) {
+            monitors = 0;
+            for (int i = 0; i < resources->ncrtc; ++i) {
+                XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+                if (crtc == nullptr) continue;
+                if (crtc->mode != None && crtc->noutput > 0) ++monitors;
+                XRRFreeCrtcInfo(crtc);
+            }
+            XRRFreeScreenResources(resources);
+        }
+    }
+    XCloseDisplay(display);
+    return monitors;
+}
 
 std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window) {
     const auto handles = handlesOf(window);
@@ -94,6 +153,43 @@ std::optional<bool> x11RightAltIsAltGr(SDL_Window* window) {
         if (symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch) levelThree = true;
     }
     return levelThree;
+}
+
+std::optional<X11Area> x11MonitorOf(SDL_Window* window) {
+    const auto handles = handlesOf(window);
+    if (!handles) return std::nullopt;
+    Display* const display = handles->display;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, handles->window, &attributes) == 0) return std::nullopt;
+    const ::Window root = attributes.root;
+    int middleX = 0;
+    int middleY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, handles->window, root, attributes.width / 2, attributes.height / 2, &middleX,
+                          &middleY, &child);
+    XWindowAttributes rootAttributes{};
+    if (XGetWindowAttributes(display, root, &rootAttributes) == 0) return std::nullopt;
+    std::optional<X11Area> found;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) != 0) {
+        if (XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(display, root)) {
+            for (int i = 0; i < resources->ncrtc && !found; ++i) {
+                XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+                if (crtc == nullptr) continue;
+                const X11Area area{crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
+                // An active output whose area holds the window's middle.
+                if (crtc->mode != None && area.width > 0 && area.height > 0 && middleX >= area.x &&
+                    middleX < area.x + area.width && middleY >= area.y && middleY < area.y + area.height) {
+                    found = area;
+                }
+                XRRFreeCrtcInfo(crtc);
+            }
+            XRRFreeScreenResources(resources);
+        }
+    }
+    if (!found) found = X11Area{0, 0, rootAttributes.width, rootAttributes.height};
+    return found;
 }
 
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height) {
@@ -167,12 +263,39 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     XVisualInfo* const info = XGetVisualInfo(handles->display, VisualIDMask, &wanted, &count);
     if (info == nullptr || count < 1) return nullptr;
     connection->trueColour = info->c_class == TrueColor || info->c_class == DirectColor;
+    const bool directColour = info->c_class == DirectColor;
+    const int colormapSize = info->colormap_size;
     XFree(info);
     connection->red = Channel(attributes.visual->red_mask);
     connection->green = Channel(attributes.visual->green_mask);
     connection->blue = Channel(attributes.visual->blue_mask);
+    // A direct-colour window's own colormap (SDL makes it writable) is filled with our steps, so
+    // that each channel's bits mean what `place` puts there.
+    if (directColour && attributes.colormap != DefaultColormapOfScreen(attributes.screen) && colormapSize > 0) {
+        std::vector<XColor> cells(static_cast<std::size_t>(colormapSize));
+        for (Channel* channel : {&connection->red, &connection->green, &connection->blue}) channel->chooseLevelsForThePalette();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            XColor& cell = cells[i];
+            cell.pixel = connection->red.bits(i) | connection->green.bits(i) | connection->blue.bits(i);
+            cell.red = connection->red.level(i);
+            cell.green = connection->green.level(i);
+            cell.blue = connection->blue.level(i);
+            cell.flags = DoRed | DoGreen | DoBlue;
+        }
+        XStoreColors(handles->display, attributes.colormap, cells.data(), colormapSize);
+    }
     connection->gc = XCreateGC(handles->display, handles->window, 0, nullptr);
     if (connection->gc == nullptr) return nullptr;
+    // The palette's colours take their cells first: the blends of a smooth fit may fill the
+    // colormap, and the palette's colours must still show exactly.
+    if (!connection->trueColour) {
+        for (const std::uint32_t rgb : paletteRgb) (void)connection->pixelOf(rgb);
+    }
+    // A window manager installs the colormap of the window it gives the keyboard; on a bare
+    // server nobody would, and the screen would show our cells through another colormap.
+    if (attributes.colormap != DefaultColormapOfScreen(attributes.screen) && !x11HasWindowManager(window)) {
+        XInstallColormap(handles->display, attributes.colormap);
+    }
     return std::make_unique<X11Presenter>(std::move(connection));
 }
 

@@ -13,6 +13,17 @@ namespace crossnumber {
 // What the window host asks of X directly, where SDL does not say or cannot do it. Each call
 // does nothing (or gives nothing) when the window is not an X11 window.
 
+// To be called after SDL's video has started and before its first window. On an X screen of
+// 8 bits a pixel or fewer, windows take the screen's default visual (PseudoColor, as a rule),
+// whose colours a colormap gives exactly, not the DirectColor visual SDL would choose there.
+// Does nothing on other drivers, on deeper screens, or where the player chose a visual.
+void x11PreferTheDefaultVisualOnShallowScreens();
+
+// How many monitors the X server that DISPLAY names has switched on (its RANDR outputs with a
+// mode; 1 without RANDR); nothing when that server does not answer. For saying why no window
+// could be opened there.
+[[nodiscard]] std::optional<int> x11MonitorsSwitchedOn();
+
 // The window's real size in pixels, as the server has it.
 [[nodiscard]] std::optional<std::pair<int, int>> x11WindowSize(SDL_Window* window);
 
@@ -23,13 +34,27 @@ namespace crossnumber {
 // gives Alt_R), as on Lithuanian, Brazilian or German layouts; nothing when it cannot be told.
 [[nodiscard]] std::optional<bool> x11RightAltIsAltGr(SDL_Window* window);
 
+// A rectangle of the screen, in root window pixels.
+struct X11Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The monitor the window's middle is on, as the server has it now (after any change of mode,
+// which SDL may not have heard of): the RANDR output's area, or the whole screen where RANDR
+// names none.
+[[nodiscard]] std::optional<X11Area> x11MonitorOf(SDL_Window* window);
+
 // Places the window over the whole rectangle, as a window manager does for fullscreen.
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 
 // Shows 0x00RRGGBB pictures in the window through the server's own image call, in whatever
 // visual the window has: true colour of any depth (30 bits among them) by its channel masks,
-// indexed colour (8 bits) by colours allocated in its colormap. For displays whose format SDL's
-// window surface does not know.
+// indexed colour (8 bits) by colours allocated in its colormap. Without a window manager to
+// install the window's colormap, it installs it itself. For displays whose format SDL's window
+// surface does not know.
 class X11Presenter {
 public:
     struct Connection;  // made only by forWindow
