@@ -19,7 +19,8 @@
 // - a rendered frame has the mode's size and only palette colours, each where it belongs;
 // - a drawn picture writes only inside its target, black around the picture, with the set bits
 //   in every pixel, and inside it the frame pixel under each pixel or, where smoothing is on, a
-//   blend of the neighbouring frame colours.
+//   blend of the neighbouring frame colours, and in each channel as close to a floating-point
+//   model of the scaling as its integer arithmetic allows.
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "machine/KeyboardServices.h"
 #include "hosts/sdl/KeyTranslation.h"
 #include "pictures/PictureScaler.h"
+#include "support/ReferencePicture.h"
 
 namespace crossnumber::fuzz {
 namespace {
@@ -246,6 +248,16 @@ void drawFrame(FuzzBytes& input) {
     const Smoothing smoothing{layout.smooth, layout.smooth || layout.height % std::max(frame.height, 1) != 0};
     checkDrawnPicture(frame, DrawnTarget{pixels, pitch, width, height, setBits, untouched}, area, smoothing,
                       exactFrame);
+    // The drawn layout: a smooth one that does not fit its target is drawn by whole factors.
+    const bool inside = layout.left >= 0 && layout.top >= 0 && layout.left + layout.width <= width &&
+                        layout.top + layout.height <= height;
+    const PictureLayout drawn = layout.smooth && !inside ? layoutPicture(width, height, PictureScaling::WholeFactors) : layout;
+    if (usable) {
+        const double tolerance = testing::roundingTolerance(frame, drawn);
+        const testing::PictureDifference difference =
+            testing::compareWithReference(frame, drawn, pixels.data(), pitch, width, height, tolerance);
+        require(difference.largest <= tolerance, "a picture pixel is as close to the floating-point model as rounding allows");
+    }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
+
+#include "support/ReferencePicture.h"
 
 namespace crossnumber {
 namespace {
@@ -306,6 +309,50 @@ TEST(DrawPicture, WholeFactorsFillingWellStayNearestNeighbour) {
     drawPicture(frame, target.view());
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {639, 479}, {321, 17}}) {
         EXPECT_EQ(target.at(2 * x + 1, 32 + 2 * y + 1), frame.pixels[static_cast<std::size_t>(y * 640 + x)]);
+    }
+}
+
+// ------------------------------------------------------------------ against a floating-point model
+
+// Palette colours at random, so that neighbouring pixels and rows differ almost everywhere.
+NativeFrame randomFrame(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    NativeFrame frame{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    for (std::uint32_t& pixel : frame.pixels) pixel = paletteRgb[random() % paletteRgb.size()];
+    return frame;
+}
+
+// Every picture pixel close to the plain model in each channel: the integer arithmetic and the
+// shortcuts (rows reused, taps gathered) change nothing a player could see. Weights in 256ths
+// and blends rounded down, once across and once down, leave a picture pixel up to 4 below the
+// exact value (more where one averages many frame pixels); a wrong tap or weight is off by far
+// more on a frame of random colours. The sizes are the common screens, both sides of the whole
+// factors and a few odd ones, up and down.
+TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
+    struct SizeCase {
+        int width, height;
+        PictureScaling scaling;
+    };
+    constexpr auto fit = PictureScaling::Fit;
+    constexpr auto whole = PictureScaling::WholeFactors;
+    for (const int frameHeight : {480, 400}) {
+        const NativeFrame frame = randomFrame(640, frameHeight, static_cast<unsigned>(frameHeight));
+        for (const SizeCase& c : {SizeCase{1920, 1080, fit}, SizeCase{1366, 768, fit}, SizeCase{1000, 750, fit},
+                                  SizeCase{1920, 1200, fit}, SizeCase{2600, 1950, fit}, SizeCase{641, 481, fit},
+                                  SizeCase{1279, 959, fit}, SizeCase{1283, 1000, fit}, SizeCase{639, 479, fit},
+                                  SizeCase{360, 640, fit}, SizeCase{97, 61, fit}, SizeCase{3, 2, fit},
+                                  SizeCase{1280, 1024, fit}, SizeCase{2000, 1500, fit}, SizeCase{1920, 1080, whole},
+                                  SizeCase{1366, 768, whole}, SizeCase{600, 400, whole}}) {
+            const PictureLayout layout = layoutPicture(c.width, c.height, c.scaling);
+            Target target(c.width, c.height);
+            drawPicture(frame, target.view(0xFF000000), layout);
+            const double tolerance = testing::roundingTolerance(frame, layout);
+            const testing::PictureDifference difference =
+                testing::compareWithReference(frame, layout, target.pixels.data(), target.width, target.width, target.height, tolerance);
+            EXPECT_LE(difference.largest, tolerance) << c.width << "x" << c.height << " from 640x" << frameHeight << ": "
+                                               << difference.rowsDiffering << " rows differ, the most at picture pixel "
+                                               << difference.x << "," << difference.y;
+        }
     }
 }
 

@@ -48,8 +48,10 @@ constexpr std::optional<Utf8Character> decodeUtf8(std::string_view text, std::si
     return Utf8Character{code, length};
 }
 
-// Appends the character's UTF-8 form; a value beyond U+10FFFF is no character and adds nothing.
+// Appends the character's UTF-8 form; a surrogate half or a value beyond U+10FFFF is no
+// character and adds nothing, so that what is written always decodes again.
 inline void appendUtf8(std::string& out, char32_t code) {
+    if (code >= 0xD800 && code <= 0xDFFF) return;
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {

@@ -257,24 +257,18 @@ AxisTaps areaTaps(int pictureSize, int frameSize) {
     AxisTaps taps;
     const std::int64_t n = frameSize;
     const std::int64_t p = pictureSize;
+    // The weights in 256ths rounded where the shares add up, so that together they make 256
+    // and each is within one of its share; a share that rounds to nothing is left out, so that
+    // a second tap never weighs the whole 256.
+    const auto rounded = [n](std::int64_t covered) { return static_cast<int>((covered * 256 + n / 2) / n); };
     for (std::int64_t i = 0; i < p; ++i) {
         // In units of 1/p frame pixels the target pixel covers [i n, (i + 1) n), frame pixel j [j p, (j + 1) p).
         const std::int64_t from = i * n;
         const std::int64_t to = (i + 1) * n;
-        int given = 0;
-        std::size_t largest = taps.index.size();
-        std::int64_t largestOverlap = -1;
         for (std::int64_t j = from / p; j * p < to; ++j) {
-            const std::int64_t overlap = std::min((j + 1) * p, to) - std::max(j * p, from);
-            const auto weight = static_cast<int>(overlap * 256 / n);
-            if (overlap > largestOverlap) {
-                largestOverlap = overlap;
-                largest = taps.index.size();
-            }
-            taps.add(static_cast<int>(j), weight);
-            given += weight;
+            const int weight = rounded(std::min((j + 1) * p, to) - from) - rounded(std::max(j * p, from) - from);
+            if (weight > 0) taps.add(static_cast<int>(j), weight);
         }
-        taps.weight[largest] += 256 - given;  // what the rounding down left over
         taps.endPixel();
     }
     return taps;
