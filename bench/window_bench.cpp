@@ -1,6 +1,6 @@
 // The window program measured from outside on its own Xvfb, as a player's desktop would run
 // it (default scale): processor use and wake-ups while the board and the Solution view wait
-// for keys, key press to the presented frame that shows it, process start to the first
+// for keys, key press and pointer press to the presented frame that shows it, process start to the first
 // presented frame, and peak resident memory. Each figure is a median over repeated runs, with its spread.
 
 #include <X11/Xlib.h>
@@ -32,6 +32,7 @@ struct Settings {
     int runs = 5;
     int keys = 40;          // key presses sent directly per run
     int xdotoolKeys = 10;   // key presses through xdotool per run
+    int presses = 40;       // pointer presses on open cells per run
     int idleSeconds = 10;   // processor use measured over this long per run
 };
 
@@ -129,6 +130,7 @@ struct Figures {
     std::vector<double> startMs;
     std::vector<double> keyMs;
     std::vector<double> xdotoolKeyMs;
+    std::vector<double> pressMs;
     std::vector<double> cpuPercent;
     std::vector<double> boardWakeups;     // a second, while the board waits
     std::vector<double> solutionWakeups;  // a second, while the Solution view waits
@@ -199,6 +201,20 @@ void measureRun(const VirtualDisplay& display, const Settings& settings, Figures
         std::this_thread::sleep_for(40ms);
     }
 
+    // Presses on two open cells far apart by the move table, (9, 7) and (15, 19), in turn: each
+    // moves the cursor by several arrow moves, timed until the marker shows under the cell.
+    for (int i = 0; i < settings.presses; ++i) {
+        const int row = i % 2 == 0 ? 9 : 15;
+        const int column = i % 2 == 0 ? 7 : 19;
+        const Rect marker{(8 * column - 8) * scale, (16 * row + 2) * scale, 9 * scale, scale};
+        const auto before = display.capture(*window, marker);
+        if (!before) break;
+        const auto start = SteadyClock::now();
+        display.sendClick(*window, (8 * column - 4) * scale, (16 * row - 8) * scale);
+        if (const auto latency = timeUntilChanged(display, *window, marker, *before, start)) figures.pressMs.push_back(*latency);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + (i * 7) % 23));
+    }
+
     // Processor use and wake-ups while the board waits for keys.
     const Waiting boardWaiting = measureWaiting(program.pid(), settings.idleSeconds);
     figures.cpuPercent.push_back(boardWaiting.processorPercent);
@@ -242,6 +258,7 @@ int run(const Settings& settings) {
     const Statistics solutionWakeups = statistics(figures.solutionWakeups);
     const Statistics key = statistics(figures.keyMs);
     const Statistics xdotoolKey = statistics(figures.xdotoolKeyMs);
+    const Statistics press = statistics(figures.pressMs);
     const Statistics start = statistics(figures.startMs);
     const Statistics peak = statistics(figures.peakMb);
     std::printf("\nWindow program under Xvfb (1280x1024x24, default scale), %d runs\n", settings.runs);
@@ -254,10 +271,12 @@ int run(const Settings& settings) {
              solutionWakeups.median <= 1.0, idle.c_str());
     printRow("key press -> frame (X key event)", key, "ms", "<= 16.7 ms", key.median <= 16.7, "presses");
     printRow("key press -> frame (xdotool key)", xdotoolKey, "ms", "<= 16.7 ms", xdotoolKey.median <= 16.7, "presses");
+    printRow("pointer press -> frame (X button event)", press, "ms", "<= 16.7 ms", press.median <= 16.7, "presses");
     printRow("process start -> first frame", start, "ms", "< 150 ms", start.median < 150.0, "starts");
     printRow("peak resident memory (VmHWM)", peak, "MB", "< 60 MB", peak.median < 60.0, "runs");
     std::printf("\nspread: 10th to 90th percentile for 20 samples or more, else minimum to maximum.\n"
                 "xdotool's figure includes its own start-up; the X key event is what xdotool --window sends.\n"
+                "pointer press: a button event on an open cell, until the marker shows under it.\n"
                 "wake-ups: voluntary and involuntary context switches of all the program's threads (/proc).\n");
     return 0;
 }
@@ -277,11 +296,12 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): only an
             if (argument == "--runs") settings.runs = std::max(1, value());
             else if (argument == "--keys") settings.keys = std::max(0, value());
             else if (argument == "--xdotool-keys") settings.xdotoolKeys = std::max(0, value());
+            else if (argument == "--presses") settings.presses = std::max(0, value());
             else if (argument == "--idle-seconds") settings.idleSeconds = std::max(1, value());
             else throw std::invalid_argument("unknown option " + argument);
         } catch (const std::exception& error) {
             std::cerr << "window_bench: " << error.what()
-                      << "\nUsage: window_bench [--runs N] [--keys N] [--xdotool-keys N] [--idle-seconds N]\n";
+                      << "\nUsage: window_bench [--runs N] [--keys N] [--xdotool-keys N] [--presses N] [--idle-seconds N]\n";
             return 2;
         }
     }

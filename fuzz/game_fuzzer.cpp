@@ -1,15 +1,17 @@
 // The whole game on the headless host, from the title screen to the closing screen, driven by
-// an arbitrary stream of keys, pauses, lock-byte changes and clock settings.
+// an arbitrary stream of keys, pointer presses, pauses, lock-byte changes and clock settings.
 //
 // Input, byte by byte:
 //   0 c      the extended key with scan code c (code 0, then c)
 //   1 f      the lock byte becomes f, as the player's lock keys would make it
 //   2 n      a pause of n × 10 ms before the next event
-//   3 c      the ordinary key of code c (for the codes 0 to 6)
+//   3 c      the ordinary key of code c (for the codes 0 to 7)
 //   4        a checkpoint: the events so far are played out before the next are scripted
 //   5 h m s c   the clock holds this time of day (each byte taken modulo its range)
 //   6 n t...    the clock gives the n % 16 + 1 times t (four bytes each, as for 5) at its next
 //               readings, the last repeating
+//   7 x y    a press on the picture at (x × 5 / 2, y × 2): the grid, the rest of the board and
+//            below the picture's bottom
 //   other c  the ordinary key of code c
 // Until the input sets it, the clock holds noon. The clock is set when the events are scripted,
 // so a setting reaches the next puzzle dealt.
@@ -167,6 +169,13 @@ private:
                         std::vector<TimeOfDay> times(input_.byte() % 16 + 1);
                         for (TimeOfDay& time : times) time = timeOfDay();
                         host.setTimeOfDaySequence(std::move(times));
+                        break;
+                    }
+                    case 7: {
+                        const int x = input_.byte() * 5 / 2;
+                        const int y = input_.byte() * 2;
+                        host.pressAt({x, y});
+                        keyScripted = true;
                         break;
                     }
                     default: host.pressKey(KeyText(1, static_cast<char>(event))); keyScripted = true; break;

@@ -100,6 +100,12 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_pressKey(int code, int scanCode) {
     program->host.pressOnScreenKey(key);
 }
 
+// A press of the pointer on the canvas, in the pixels of the place given to crossnumber_placeCanvas,
+// from the canvas's top-left corner.
+EMSCRIPTEN_KEEPALIVE void crossnumber_pointerPress(double x, double y) {
+    if (crossnumber::program) crossnumber::program->host.pointerPress(x, y);
+}
+
 EMSCRIPTEN_KEEPALIVE void crossnumber_keyUp(int place) {
     if (crossnumber::program) crossnumber::program->host.keyUp(place);
 }

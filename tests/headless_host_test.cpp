@@ -26,10 +26,10 @@ microseconds timeOfArrival(HeadlessHost& host, Wait wait, microseconds pauseEnd,
     for (int step = 0; step < 1000; ++step) {
         KeyText read;
         if (wait == Wait::Polls) {
-            read = host.nextKey(KeyWait::untilInput);
+            read = host.nextInput(KeyWait::untilInput).key;
         } else {
             host.busyWait(5);  // 300 µs
-            read = host.nextKey(KeyWait::none);
+            read = host.nextInput(KeyWait::none).key;
         }
         if (!read.empty()) {
             EXPECT_EQ(read, key);
@@ -48,7 +48,7 @@ TEST(HeadlessPause, KeyAfterAPauseArrivesWhenTheClockPassesIt) {
         host.pressKey("a");
         host.pause(microseconds(1000));
         host.pressKey("b");
-        EXPECT_EQ(host.nextKey(KeyWait::none), "a");
+        EXPECT_EQ(host.nextInput(KeyWait::none).key, "a");
         const microseconds step = wait == Wait::Polls ? microseconds(100) : microseconds(300);
         const microseconds arrival = timeOfArrival(host, wait, microseconds(1000), "b");
         EXPECT_GE(arrival, microseconds(1000)) << "a key after a pause is not visible before the pause ends";
@@ -74,7 +74,7 @@ TEST(HeadlessPause, OneLongBusyWaitLetsAShortPauseRunOut) {
     host.pause(microseconds(1000));
     host.pressKey("k");
     host.busyWait(20);  // 1200 µs
-    EXPECT_EQ(host.nextKey(KeyWait::none), "k");
+    EXPECT_EQ(host.nextInput(KeyWait::none).key, "k");
     EXPECT_EQ(host.now(), microseconds(1200));
 }
 
@@ -151,12 +151,12 @@ TEST(HeadlessScript, StopsOnceTheScriptIsUsedUpAfterTheIdlePolls) {
         HeadlessHost host;
         host.setIdlePollsBeforeStop(idlePolls);
         host.pressKeys("xy");
-        EXPECT_EQ(host.nextKey(KeyWait::untilInput), "x");
+        EXPECT_EQ(host.nextInput(KeyWait::untilInput).key, "x");
         EXPECT_FALSE(host.scriptUsedUp());
-        EXPECT_EQ(host.nextKey(KeyWait::untilInput), "y");
+        EXPECT_EQ(host.nextInput(KeyWait::untilInput).key, "y");
         EXPECT_TRUE(host.scriptUsedUp());
-        for (int i = 0; i < idlePolls; ++i) EXPECT_EQ(host.nextKey(KeyWait::untilInput), "");
-        EXPECT_THROW(host.nextKey(KeyWait::untilInput), HeadlessStop);
+        for (int i = 0; i < idlePolls; ++i) EXPECT_EQ(host.nextInput(KeyWait::untilInput).key, "");
+        EXPECT_THROW(host.nextInput(KeyWait::untilInput), HeadlessStop);
     }
 }
 
@@ -165,9 +165,9 @@ TEST(HeadlessScript, PendingPauseIsNotTheEndOfTheScript) {
     host.pause(milliseconds(5));
     host.pressKey("z");
     KeyText key;
-    for (int i = 0; i < 100 && key.empty(); ++i) key = host.nextKey(KeyWait::untilInput);
+    for (int i = 0; i < 100 && key.empty(); ++i) key = host.nextInput(KeyWait::untilInput).key;
     EXPECT_EQ(key, "z");
-    EXPECT_THROW(host.nextKey(KeyWait::untilInput), HeadlessStop);
+    EXPECT_THROW(host.nextInput(KeyWait::untilInput), HeadlessStop);
 }
 
 TEST(HeadlessScript, RefillScriptsMoreWhereTheProgramWouldStop) {
@@ -181,16 +181,16 @@ TEST(HeadlessScript, RefillScriptsMoreWhereTheProgramWouldStop) {
             host.pressKey("b");
         }
     });
-    EXPECT_EQ(host.nextKey(KeyWait::untilInput), "a");
+    EXPECT_EQ(host.nextInput(KeyWait::untilInput).key, "a");
     EXPECT_EQ(refills, 0) << "no refill while the script lasts";
     host.busyWait(100);  // 6 ms: a pause counted from the start of the run would be over
     const microseconds refillTime = host.now();
     KeyText key;
-    for (int i = 0; i < 100 && key.empty(); ++i) key = host.nextKey(KeyWait::untilInput);
+    for (int i = 0; i < 100 && key.empty(); ++i) key = host.nextInput(KeyWait::untilInput).key;
     EXPECT_EQ(key, "b");
     EXPECT_EQ(refills, 1);
     EXPECT_GE(host.now(), refillTime + milliseconds(2)) << "the refill's pause runs from the refill";
-    EXPECT_THROW(host.nextKey(KeyWait::untilInput), HeadlessStop) << "a refill that scripts nothing stops";
+    EXPECT_THROW(host.nextInput(KeyWait::untilInput), HeadlessStop) << "a refill that scripts nothing stops";
     EXPECT_EQ(refills, 2);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "support/ReferencePicture.h"
@@ -353,6 +354,64 @@ TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
                                                << difference.x << "," << difference.y;
         }
     }
+}
+
+}  // namespace
+}  // namespace crossnumber
+
+namespace crossnumber {
+namespace {
+
+// A frame whose every pixel tells its own place, drawn by whole factors: each target pixel in
+// the picture maps back to the frame pixel drawn on it.
+TEST(PicturePointAt, GivesThePicturePixelDrawnUnderEachTargetPixel) {
+    NativeFrame frame{screenWidth, screenHeight, {}};
+    frame.pixels.resize(static_cast<std::size_t>(screenWidth) * screenHeight);
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) frame.pixels[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<std::uint32_t>(y * screenWidth + x + 1);
+    }
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1400, 1000}, std::pair{600, 400}}) {
+        const PictureLayout layout = layoutPicture(width, height, PictureScaling::WholeFactors);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        drawPicture(frame, {pixels.data(), width, width, height, 0}, layout);
+        for (int y = 0; y < height; y += 7) {
+            for (int x = 0; x < width; x += 5) {
+                const std::uint32_t shown = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                const PicturePoint point = picturePointAt(layout, x + 0.5, y + 0.5);
+                const bool inside = point.x >= 0 && point.x < screenWidth && point.y >= 0 && point.y < screenHeight;
+                if (shown == 0) {
+                    EXPECT_FALSE(inside) << width << "x" << height << " letterbox at " << x << "," << y;
+                } else {
+                    ASSERT_TRUE(inside) << width << "x" << height << " at " << x << "," << y;
+                    EXPECT_EQ(static_cast<std::uint32_t>(point.y * screenWidth + point.x + 1), shown)
+                        << width << "x" << height << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(PicturePointAt, FollowsASmoothFitAndLeavesTheLetterboxOutside) {
+    // 1366 x 768 fits 1024 x 768 at left 171.
+    const PictureLayout layout = layoutPicture(1366, 768);
+    ASSERT_TRUE(layout.smooth);
+    ASSERT_EQ(layout.left, 171);
+    struct Case {
+        double x, y;
+        PicturePoint expected;
+    };
+    const Case cases[] = {
+        {171.5, 0.5, {0, 0}},             // the picture's first pixel
+        {171.0 + 1023.5, 767.5, {639, 479}},  // its last
+        {171.0 + 512.0, 384.0, {320, 240}},   // its middle
+        {170.5, 100.0, {-1, 62}},        // the letterbox on the left
+        {1195.5, 100.0, {640, 62}},      // and on the right
+        {-1.0e12, 1.0e12, {-1, 480}},    // far off
+    };
+    for (const Case& c : cases) EXPECT_EQ(picturePointAt(layout, c.x, c.y), c.expected) << c.x << "," << c.y;
+    // Positions that are no number are outside the picture.
+    const PicturePoint nowhere = picturePointAt(layout, std::nan(""), 1.0);
+    EXPECT_EQ(nowhere.x, -1);
 }
 
 }  // namespace

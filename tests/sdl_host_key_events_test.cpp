@@ -1,6 +1,6 @@
 // The window host from SDL's events to the keys the program reads, on SDL's dummy video
 // driver: key-down and text-input events pushed into SDL's queue as the desktop would send
-// them, then read back through nextKey. Where the right Alt is AltGr, its text replaces the
+// them, then read back through nextInput. Where the right Alt is AltGr, its text replaces the
 // Alt key the key-down event alone would give.
 
 #include "hosts/sdl/SdlHost.h"
@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(setVariable("SDL_VIDEODRIVER", "dummy"), 0);
         host_ = std::make_unique<SdlHost>(WindowOptions{1, false, false});
         // Nothing the window's own start queued.
-        while (!host_->nextKey(KeyWait::none).empty()) {
+        while (!host_->nextInput(KeyWait::none).key.empty()) {
         }
     }
 
@@ -89,7 +89,7 @@ protected:
     std::vector<KeyText> keysAfter(const std::vector<SDL_Event>& events) {
         for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         std::vector<KeyText> keys;
-        for (KeyText key = host_->nextKey(KeyWait::none); !key.empty(); key = host_->nextKey(KeyWait::none)) {
+        for (KeyText key = host_->nextInput(KeyWait::none).key; !key.empty(); key = host_->nextInput(KeyWait::none).key) {
             keys.push_back(key);
         }
         return keys;
@@ -162,6 +162,34 @@ TEST_F(SdlHostKeys, EachBatchGivesTheKeysTheProgramShouldRead) {
         const std::vector<KeyText> keys = keysAfter(c.events);
         EXPECT_EQ(keys, c.expected) << c.what << ": got " << describe(keys) << ", wanted " << describe(c.expected);
     }
+}
+
+SDL_Event buttonDown(std::uint8_t button, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.state = SDL_PRESSED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+// The left button presses the picture where the window shows it (here at scale 1, from the
+// window's corner), in order with the keys; the other buttons do nothing.
+TEST_F(SdlHostKeys, LeftButtonPressesComeInOrderWithTheKeys) {
+    for (const SDL_Event& event : {buttonDown(SDL_BUTTON_LEFT, 84, 104), keyDown(SDL_SCANCODE_5, SDLK_5, KMOD_NONE),
+                                   textInput("5"), buttonDown(SDL_BUTTON_RIGHT, 10, 10), buttonDown(SDL_BUTTON_MIDDLE, 20, 20),
+                                   buttonDown(SDL_BUTTON_LEFT, 639, 479)}) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    std::vector<PlayerInput> inputs;
+    for (PlayerInput input = host_->nextInput(KeyWait::none); !input.empty(); input = host_->nextInput(KeyWait::none)) {
+        inputs.push_back(input);
+    }
+    const std::vector<PlayerInput> expected{{{}, PicturePoint{84, 104}}, {chr('5'), {}}, {{}, PicturePoint{639, 479}}};
+    EXPECT_EQ(inputs, expected);
 }
 
 }  // namespace

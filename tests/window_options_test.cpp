@@ -143,7 +143,8 @@ TEST(WindowOptions, MessagesNameTheProgramByItsBaseName) {
 TEST(WindowOptions, HelpListsTheOptionsAndTheGamesKeys) {
     const std::string help = windowUsage("crossnumber");
     for (const char* line : {"  --scale N", "  --fullscreen", "  -h, --help", "  --version", "  1 ... 9 ", "  Space ",
-                             "  arrow keys ", "  / or ? ", "  P ", "  Q ", "  Alt+Enter, F11 "}) {
+                             "  arrow keys ", "  / or ? ", "  P ", "  Q ", "  Alt+Enter, F11 ",
+                             "  Escape ", "Mouse: "}) {
         EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << "\n" << help;
     }
 }

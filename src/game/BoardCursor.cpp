@@ -1,6 +1,31 @@
 #include "game/BoardCursor.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace crossnumber {
+
+namespace {
+
+// The grid's frame covers text rows 6 to 16 and columns 5 to 25 (8 x 16 pixels a cell). A cell's
+// character stands at odd rows 7 to 15 and columns 7, 11, ... 23; the frame lines lie one row
+// above and below it and two columns to each side. A double frame line's middle is pixel 4 of
+// its character across and pixel 8 down.
+constexpr int gridFirstRow = 7, gridLastRow = 15;
+constexpr int gridFirstColumn = 7, gridLastColumn = 23;
+constexpr int frameLeft = (gridFirstColumn - 3) * 8;       // pixel 32
+constexpr int frameRight = (gridLastColumn + 2) * 8 - 1;   // pixel 199
+constexpr int frameTop = (gridFirstRow - 2) * 16;          // pixel 80
+constexpr int frameBottom = (gridLastRow + 1) * 16 - 1;    // pixel 255
+
+constexpr std::array<CursorDirection, 4> directions{CursorDirection::Up, CursorDirection::Down, CursorDirection::Left,
+                                                    CursorDirection::Right};
+
+std::size_t openCellIndex(BoardCell cell) {
+    return static_cast<std::size_t>(std::find(openCells.begin(), openCells.end(), cell) - openCells.begin());
+}
+
+}  // namespace
 
 BoardCell cellAfterMove(BoardCell from, CursorDirection direction) {
     const int row = from.row;
@@ -30,6 +55,55 @@ BoardCell cellAfterMove(BoardCell from, CursorDirection direction) {
             break;
     }
     return from;  // not reached from an open cell
+}
+
+PixelBox cellBox(BoardCell cell) {
+    // The middle of the vertical frame line two columns to the left, and of the one two to the right.
+    const int left = cell.column == gridFirstColumn ? frameLeft : (cell.column - 3) * 8 + 4;
+    const int right = cell.column == gridLastColumn ? frameRight : (cell.column + 1) * 8 + 3;
+    // The middle of the frame line one row above, and of the one below.
+    const int top = cell.row == gridFirstRow ? frameTop : (cell.row - 2) * 16 + 8;
+    const int bottom = cell.row == gridLastRow ? frameBottom : cell.row * 16 + 7;
+    return {left, top, right, bottom};
+}
+
+std::optional<BoardCell> openCellAt(PicturePoint point) {
+    for (const BoardCell cell : openCells) {
+        if (cellBox(cell).contains(point)) return cell;
+    }
+    return std::nullopt;
+}
+
+std::vector<CursorDirection> movesBetween(BoardCell from, BoardCell to) {
+    const std::size_t start = openCellIndex(from);
+    const std::size_t goal = openCellIndex(to);
+    if (start >= openCells.size() || goal >= openCells.size() || start == goal) return {};
+    // Breadth first over the move table, remembering how each cell was first reached.
+    struct Step {
+        std::size_t from = 0;
+        CursorDirection direction = CursorDirection::Up;
+        bool reached = false;
+    };
+    std::array<Step, openCells.size()> steps{};
+    steps[start].reached = true;
+    std::array<std::size_t, openCells.size()> queue{};
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = start;
+    while (head < tail && !steps[goal].reached) {
+        const std::size_t at = queue[head++];
+        for (const CursorDirection direction : directions) {
+            const std::size_t next = openCellIndex(cellAfterMove(openCells[at], direction));
+            if (next >= openCells.size() || steps[next].reached) continue;
+            steps[next] = {at, direction, true};
+            queue[tail++] = next;
+        }
+    }
+    if (!steps[goal].reached) return {};  // not so for the move table, whose cells all reach each other
+    std::vector<CursorDirection> moves;
+    for (std::size_t at = goal; at != start; at = steps[at].from) moves.push_back(steps[at].direction);
+    std::reverse(moves.begin(), moves.end());
+    return moves;
 }
 
 void BoardCursor::drawMarker(ScreenServices& screen, int colour) const {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "machine/Host.h"
 #include "machine/ScreenServices.h"
 
 namespace crossnumber {
@@ -15,8 +19,40 @@ struct BoardCell {
     friend bool operator==(const BoardCell&, const BoardCell&) = default;
 };
 
+// The twelve open cells, row by row.
+inline constexpr std::array<BoardCell, 12> openCells{{{7, 11}, {7, 19}, {9, 7}, {9, 15}, {9, 23}, {11, 11},
+                                                     {11, 19}, {13, 7}, {13, 15}, {13, 23}, {15, 11}, {15, 19}}};
+
 // Where an arrow key takes the cursor from an open cell; always another open cell.
 BoardCell cellAfterMove(BoardCell from, CursorDirection direction);
+
+// A rectangle of picture pixels, both corners included.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    [[nodiscard]] bool contains(PicturePoint point) const {
+        return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
+    }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+// The box the board's grid frame draws around a cell of the grid, in picture pixels: from the
+// middle of the double frame line on one side to the middle of the one on the other, and out to
+// the frame's outer edge along the grid's border. The 25 boxes tile the grid without overlap, so
+// a press anywhere on the grid lands in exactly one cell.
+PixelBox cellBox(BoardCell cell);
+
+// The open cell whose box holds the point; none on a given cell, a total, the rules box or
+// anywhere off the grid.
+std::optional<BoardCell> openCellAt(PicturePoint point);
+
+// The fewest arrow moves, by the move table, that take the cursor from one open cell to
+// another (none when they are the same). Of several equally short ways the one trying
+// Up, Down, Left and Right first, in that order, is taken.
+std::vector<CursorDirection> movesBetween(BoardCell from, BoardCell to);
 
 // The open cell that typed digits go to, marked by a short yellow underline below it.
 // The text cursor always stands on the cell.

@@ -33,8 +33,13 @@ void GameController::runPass() {
     shown_ = GameScreen::Board;
     while (newPuzzleRequested_ == 0 && quitRequested_ == 0) {
         screen_.setForeground(14);
-        key_ = upperCased(keyboard_.readKey());
-        dispatchKey(key_);
+        const PlayerInput input = keyboard_.readInput();
+        key_ = upperCased(input.key);
+        if (input.press) {
+            dispatchPress(*input.press);
+        } else {
+            dispatchKey(key_);
+        }
     }
 }
 
@@ -79,6 +84,12 @@ void GameController::dispatchKey(const KeyText& key) {
         case GameCommand::None:
             break;
     }
+}
+
+void GameController::dispatchPress(PicturePoint point) {
+    const std::optional<BoardCell> cell = openCellAt(point);
+    if (!cell) return;
+    for (const CursorDirection direction : movesBetween(cursor_.cell(), *cell)) cursor_.move(screen_, direction);
 }
 
 void GameController::requestNewPuzzle() {

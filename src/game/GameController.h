@@ -26,6 +26,10 @@ public:
 
     // Acts on one upper-cased key during play.
     void dispatchKey(const KeyText& key);
+    // Acts on a press on the picture during play: a press on an open cell moves the cursor there
+    // by the arrow moves that reach it soonest, each drawn as its arrow key would draw it; a
+    // press anywhere else does nothing.
+    void dispatchPress(PicturePoint point);
     // NumLock is switched off while a board is shown; CapsLock is recorded and left alone.
     void takeKeyboardLocks();
     void restoreKeyboardLocks();

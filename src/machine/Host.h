@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "machine/DisplayMemory.h"
@@ -11,6 +12,24 @@ namespace crossnumber {
 
 // A key as the program reads it: empty, one character, or code 0 followed by a scan code.
 using KeyText = std::string;
+
+// A point of the 640 x 480 picture, in its pixels from the top-left corner. A press beside the
+// picture (on a letterbox) lies outside 0-639, 0-479.
+struct PicturePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// One entry of the key buffer: a key as the program reads it, or a press of the pointer (a mouse
+// button, a touch, a pen) on the picture. Keys and presses wait in one buffer, in the order they came.
+struct PlayerInput {
+    KeyText key;                        // empty for a press, and when nothing was waiting
+    std::optional<PicturePoint> press;
+
+    [[nodiscard]] bool empty() const { return key.empty() && !press; }
+    friend bool operator==(const PlayerInput&, const PlayerInput&) = default;
+};
 
 struct TimeOfDay {
     int hours = 0;
@@ -51,15 +70,15 @@ public:
 
     // The time one busy count lasts, on whatever clock the host keeps.
     static constexpr std::chrono::microseconds busyCountDuration{60};
-    // A host keeps at most this many unread keys and drops the ones that arrive beyond them.
+    // A host keeps at most this many unread keys and presses and drops the ones that arrive beyond them.
     static constexpr std::size_t keyBufferSize = 64;
 
     // Shows the display memory if it changed since it was last shown (or the window needs it).
     virtual void present(const DisplayMemory& display) = 0;
-    // The next buffered key, or an empty text when none is waiting. With KeyWait::untilInput
-    // an empty buffer first presents any pending frame, then blocks until an event arrives
-    // (a key, a window event), which may still give no key.
-    virtual KeyText nextKey(KeyWait wait) = 0;
+    // The next buffered key or press, or an empty input when none is waiting. With
+    // KeyWait::untilInput an empty buffer first presents any pending frame, then blocks until an
+    // event arrives (a key, a press, a window event), which may still give no input.
+    virtual PlayerInput nextInput(KeyWait wait) = 0;
     // Lets the time of `count` busy counts pass, staying responsive.
     virtual void busyWait(std::int64_t count) = 0;
     // The emulated keyboard lock byte. Its lock bits (lockBits) follow the lock keys; a host

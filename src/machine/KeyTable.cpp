@@ -134,7 +134,7 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
         if (!stroke.repeat) result.lockFlags = static_cast<std::uint8_t>(lockFlags ^ *bit);
         return result;
     }
-    if (stroke.place >= keyPlace::firstModifier && stroke.place <= keyPlace::lastModifier) return result;
+    if (isModifierPlace(stroke.place)) return result;
     if (stroke.place == keyPlace::f11 || (alt && stroke.place == keyPlace::enter)) {
         result.togglesFullscreen = !stroke.repeat;
         return result;

@@ -45,6 +45,9 @@ inline constexpr int keypad1 = 89, keypad0 = 98, keypadPeriod = 99;
 inline constexpr int firstModifier = 224, lastModifier = 231;  // left Ctrl ... right GUI
 }  // namespace keyPlace
 
+// Ctrl, Shift, Alt and the logo keys, which give nothing by themselves.
+constexpr bool isModifierPlace(int place) { return place >= keyPlace::firstModifier && place <= keyPlace::lastModifier; }
+
 // One key press as the host sees it.
 struct KeyStroke {
     int place = 0;          // keyPlace: the key's USB HID usage, 0 when unknown

@@ -1,6 +1,7 @@
 #include "machine/KeyboardServices.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace crossnumber {
 
@@ -12,13 +13,18 @@ float secondsSinceMidnight(const TimeOfDay& time) {
     return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
-KeyText KeyboardServices::readKey() {
+PlayerInput KeyboardServices::readInput() {
     const bool onlyPolling = lastReadEmpty_ && work() == workAtLastRead_;
     host_.present(screen_.memory());
-    KeyText key = host_.nextKey(onlyPolling ? KeyWait::untilInput : KeyWait::none);
-    lastReadEmpty_ = key.empty();
+    PlayerInput input = host_.nextInput(onlyPolling ? KeyWait::untilInput : KeyWait::none);
+    lastReadEmpty_ = input.empty();
     workAtLastRead_ = work();
-    return key;
+    return input;
+}
+
+KeyText KeyboardServices::readKey() {
+    PlayerInput input = readInput();
+    return input.press ? KeyText(" ") : std::move(input.key);
 }
 
 }  // namespace crossnumber

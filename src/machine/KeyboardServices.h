@@ -20,7 +20,11 @@ public:
     // When nothing happened since the last read, which found no key (no drawing, no busy
     // count, no clock read, no lock write), the program is only polling: the host may then
     // block until its next input or window event instead of returning at once.
+    // A press of the pointer reads as a blank: the key that both screens waiting for a key
+    // take (the title screen any key, the Solution view only the blank).
     KeyText readKey();
+    // The same read with a press as it came: the board acts on where the press landed.
+    PlayerInput readInput();
     [[nodiscard]] std::uint8_t readKeyboardFlags() const { return host_.keyboardFlags(); }
     void writeKeyboardFlags(std::uint8_t flags) {
         ++otherCalls_;

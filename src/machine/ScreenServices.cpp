@@ -60,7 +60,7 @@ void ScreenServices::showFailureReport() {
     try {
         while (true) {
             host_.present(memory_);
-            if (!host_.nextKey(KeyWait::untilInput).empty()) break;
+            if (!host_.nextInput(KeyWait::untilInput).empty()) break;
         }
     } catch (const ProgramEnd&) {
         // Closing the window while the report shows still reports the failure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -127,6 +128,16 @@ PictureLayout layoutPicture(int targetWidth, int targetHeight, PictureScaling sc
     layout.left = (targetWidth - layout.width) / 2;
     layout.top = (targetHeight - layout.height) / 2;
     return layout;
+}
+
+PicturePoint picturePointAt(const PictureLayout& layout, double x, double y) {
+    const auto along = [](double position, int start, int length, int pictureLength) {
+        if (length <= 0 || !std::isfinite(position)) return -1;
+        const double at = std::floor((position - start) * pictureLength / length);
+        // Far beyond the picture every point is as good as another outside it.
+        return static_cast<int>(std::clamp(at, -1.0, static_cast<double>(pictureLength)));
+    };
+    return {along(x, layout.left, layout.width, screenWidth), along(y, layout.top, layout.height, screenHeight)};
 }
 
 int fittingScale(int usableWidth, int usableHeight) {

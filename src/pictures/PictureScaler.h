@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "machine/Host.h"
 #include "pictures/FrameRenderer.h"
 
 namespace crossnumber {
@@ -34,6 +35,12 @@ struct PictureLayout {
 
 [[nodiscard]] PictureLayout layoutPicture(int targetWidth, int targetHeight,
                                           PictureScaling scaling = PictureScaling::Fit);
+
+// The picture's pixel shown at a position of the target laid out so, the position in target
+// pixels (x + 0.5 is the middle of pixel x). A position beside the picture gives a point outside
+// 0-639, 0-479. Text mode's picture fills the same 4:3 place, so its points are those of the
+// 640 x 480 picture too.
+[[nodiscard]] PicturePoint picturePointAt(const PictureLayout& layout, double x, double y);
 
 // 32-bit pixels with red in bits 16-23, green in 8-15 and blue in 0-7.
 struct PixelTarget {

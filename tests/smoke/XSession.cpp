@@ -519,6 +519,10 @@ bool VirtualDisplay::typeKeys(const std::vector<std::string>& keys) const {
     return xdotool(*this, arguments);
 }
 
+bool VirtualDisplay::click(Window window, int x, int y) const {
+    return xdotool(*this, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1"});
+}
+
 bool VirtualDisplay::keyDown(const std::string& key) const { return xdotool(*this, {"keydown", key}); }
 
 bool VirtualDisplay::keyUp(const std::string& key) const { return xdotool(*this, {"keyup", key}); }
@@ -603,6 +607,37 @@ void VirtualDisplay::sendKey(Window window, const std::string& keysym) const {
     XSendEvent(connection_, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
     event.type = KeyRelease;
     XSendEvent(connection_, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
+    XFlush(connection_);
+}
+
+void VirtualDisplay::sendClick(Window window, int x, int y) const {
+    // The motion first: a window learns where a button went down from the pointer's last move.
+    XMotionEvent motion{};
+    motion.type = MotionNotify;
+    motion.display = connection_;
+    motion.window = window;
+    motion.root = DefaultRootWindow(connection_);
+    motion.subwindow = None;
+    motion.time = CurrentTime;
+    motion.x = motion.x_root = x;
+    motion.y = motion.y_root = y;
+    motion.same_screen = True;
+    XSendEvent(connection_, window, True, PointerMotionMask, reinterpret_cast<XEvent*>(&motion));
+    XButtonEvent button{};
+    button.display = connection_;
+    button.window = window;
+    button.root = DefaultRootWindow(connection_);
+    button.subwindow = None;
+    button.time = CurrentTime;
+    button.x = button.x_root = x;
+    button.y = button.y_root = y;
+    button.same_screen = True;
+    button.button = Button1;
+    button.type = ButtonPress;
+    XSendEvent(connection_, window, True, ButtonPressMask, reinterpret_cast<XEvent*>(&button));
+    button.type = ButtonRelease;
+    button.state = Button1Mask;
+    XSendEvent(connection_, window, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&button));
     XFlush(connection_);
 }
 

@@ -154,11 +154,16 @@ public:
     [[nodiscard]] bool pressKeys(Window window, const std::vector<std::string>& keys) const;
     // Sends one key press and release to the window directly, as xdotool's --window does.
     void sendKey(Window window, const std::string& keysym) const;
+    // Moves the pointer to (x, y) of the window and clicks its left button there, sending the
+    // events to the window directly as sendKey does.
+    void sendClick(Window window, int x, int y) const;
     // Asks the window to close, as a window manager does on its close button.
     void requestClose(Window window) const;
     // Presses and releases keys (X keysym names, "alt+Return" for a chord) as the keyboard
     // does, into whichever window has the focus.
     [[nodiscard]] bool typeKeys(const std::vector<std::string>& keys) const;
+    // Moves the pointer to (x, y) of the window and clicks the left mouse button there.
+    bool click(Window window, int x, int y) const;
     // Presses a key, or lets it go, as the keyboard does; a held key repeats as the server repeats it.
     [[nodiscard]] bool keyDown(const std::string& key) const;
     [[nodiscard]] bool keyUp(const std::string& key) const;

@@ -243,7 +243,8 @@ TEST(EightBitFit, PaletteColoursStayExactAfterTheBlendsOfASmoothFit) {
     ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
     ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, 5s));
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Escape"}));
+    // Not Escape: in fullscreen that leaves fullscreen instead of the title.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"x"}));
     // The board's light-grey field at picture pixel (600, 300), 1.6 window pixels each.
     const auto field = x.display_.waitForPicture(
         *x.window_, {960, 480, 1, 1}, [](const Picture& p) { return p.at(960, 480) == lightGrey; }, 10s);

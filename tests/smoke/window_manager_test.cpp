@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -533,6 +534,159 @@ INSTANTIATE_TEST_SUITE_P(Screens, MinimiseTest, ::testing::Values(Screen::Title,
                              }
                              return std::string("Unknown");
                          });
+
+// ------------------------------------------------------------------ pointing
+
+// A window and how it shows the picture: the middle of picture pixel (x, y) lies at window point
+// (left + (x + 0.5) * scale, top + (y + 0.5) * scale).
+struct PointingCase {
+    std::string name;
+    Size screen;
+    std::vector<std::string> options;
+    Size window;
+    double scale = 1.0;
+    int left = 0;
+    int top = 0;
+};
+void PrintTo(const PointingCase& c, std::ostream* out) { *out << c.name; }
+
+// Near a colour in a picture scaled smoothly, where a thin line blends with the black around it.
+bool yellowish(const Colour& c) { return c.red >= 128 && c.green >= 128 && c.blue * 2 < c.red; }
+bool lightGreenish(const Colour& c) { return c.green >= 128 && c.red * 2 < c.green && c.blue * 2 < c.green; }
+bool lightCyanish(const Colour& c) { return c.green >= 128 && c.blue >= 128 && c.red * 2 < c.green; }
+
+class PointingTest : public ::testing::TestWithParam<PointingCase> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, GetParam().options, process_, window_));
+        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 10s))
+            << "the window was not shown; stderr: " << process_->standardError();
+        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the window did not get the keyboard focus";
+        ASSERT_TRUE(eventually([&] { return windowSize() == GetParam().window; }, 5s)) << "window " << windowSize();
+    }
+    void TearDown() override {
+        if (!HasFailure() || !window_) return;
+        if (const auto last = windowPicture()) {
+            std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
+            const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/smoke-pointing-" + GetParam().name + ".png";
+            if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
+        }
+    }
+
+    [[nodiscard]] Size windowSize() const { return display_.windowSize(*window_).value_or(Size{}); }
+    [[nodiscard]] std::optional<Picture> windowPicture() const {
+        const auto size = display_.windowSize(*window_);
+        if (!size) return std::nullopt;
+        return display_.capture(*window_, {0, 0, size->width, size->height});
+    }
+    [[nodiscard]] static int windowX(int x) { return GetParam().left + static_cast<int>((x + 0.5) * GetParam().scale); }
+    [[nodiscard]] static int windowY(int y) { return GetParam().top + static_cast<int>((y + 0.5) * GetParam().scale); }
+    [[nodiscard]] static Colour at(const Picture& window, int x, int y) { return window.at(windowX(x), windowY(y)); }
+    // Whether any window pixel of the picture's rectangle passes the test.
+    [[nodiscard]] static bool anyIn(const Picture& window, const Rect& rect, bool (*test)(const Colour&)) {
+        for (int y = windowY(rect.y); y <= windowY(rect.y + rect.height - 1); ++y) {
+            for (int x = windowX(rect.x); x <= windowX(rect.x + rect.width - 1); ++x) {
+                if (test(window.at(x, y))) return true;
+            }
+        }
+        return false;
+    }
+    // The open cell whose yellow underline shows, if exactly one does.
+    [[nodiscard]] static std::optional<CellPosition> cursorShown(const Picture& window) {
+        std::optional<CellPosition> found;
+        for (const CellPosition& cell : openCells) {
+            if (!yellowish(at(window, 8 * cell.column - 4, 16 * cell.row + 2))) continue;
+            if (found) return std::nullopt;
+            found = cell;
+        }
+        return found;
+    }
+    // Waits until the window passes the test; whether it did.
+    [[nodiscard]] bool waitFor(const std::function<bool(const Picture&)>& test) const {
+        return eventually([&] {
+            const auto picture = windowPicture();
+            return picture && test(*picture);
+        }, 5s);
+    }
+    [[nodiscard]] bool clickAt(int x, int y) const { return display_.click(*window_, windowX(x), windowY(y)); }
+
+    VirtualDisplay display_{DisplayOptions{GetParam().screen, true}};
+    std::optional<ChildProcess> process_;
+    std::optional<Window> window_;
+};
+
+// A click on the title starts the game; a click on each open cell puts the marker under it and
+// a digit typed then lands there; a click on a given cell or a total changes nothing; a click
+// closes the Solution view; a click ends the closing screen.
+TEST_P(PointingTest, ClicksPlayTheGameWhereverThePictureIsShown) {
+    ASSERT_TRUE(waitFor([](const Picture& p) { return at(p, 6, 240) == blue && at(p, 320, 6) == blue; })) << "no title";
+    ASSERT_TRUE(clickAt(320, 240));
+    ASSERT_TRUE(waitFor([](const Picture& p) { return at(p, 600, 300) == lightGrey; })) << "the click did not start the game";
+    ASSERT_TRUE(waitFor([](const Picture& p) { return cursorShown(p) == CellPosition{7, 11}; })) << "no cursor at the start";
+
+    for (const CellPosition& cell : openCells) {
+        SCOPED_TRACE(::testing::Message() << "cell " << cell);
+        ASSERT_TRUE(clickAt(8 * cell.column - 4, 16 * cell.row - 8));
+        ASSERT_TRUE(waitFor([&](const Picture& p) { return cursorShown(p) == cell; })) << "the marker is not under the cell";
+        ASSERT_TRUE(display_.typeKeys({"5"}));
+        ASSERT_TRUE(waitFor([&](const Picture& p) { return anyIn(p, smoke::cell(cell.row, cell.column), lightGreenish); }))
+            << "the digit did not land in the cell";
+    }
+    // The cursor stands on (15, 19) now; clicks beside the open cells leave it there.
+    const CellPosition last = openCells[std::size(openCells) - 1];
+    for (const auto& [x, y] : {std::pair{52, 104}, std::pair{84, 136}, std::pair{236, 104}, std::pair{84, 264}, std::pair{400, 300}}) {
+        ASSERT_TRUE(clickAt(x, y));
+    }
+    ASSERT_TRUE(display_.typeKeys({"7"}));  // lands on the cursor's cell once the clicks are taken
+    std::this_thread::sleep_for(300ms);
+    const auto after = windowPicture();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(cursorShown(*after), last) << "a click beside the open cells moved the cursor";
+
+    ASSERT_TRUE(display_.typeKeys({"slash"}));
+    ASSERT_TRUE(waitFor([](const Picture& p) { return anyIn(p, smoke::cell(6, 38), lightCyanish); })) << "no Solution view";
+    ASSERT_TRUE(clickAt(84, 104));  // on an open cell: the click only closes the view
+    ASSERT_TRUE(waitFor([](const Picture& p) { return !anyIn(p, smoke::cell(6, 38), lightCyanish); }))
+        << "the click did not close the Solution view";
+    const auto closed = windowPicture();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(cursorShown(*closed), last);
+
+    ASSERT_TRUE(display_.typeKeys({"q"}));
+    ASSERT_TRUE(waitFor([](const Picture& p) { return reddish(at(p, 320, 4)) || greenish(at(p, 320, 4)); }))
+        << "no closing screen";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(process_->running()) << "the closing screen ended by itself";
+    (void)clickAt(320, 240);  // the click ends the program, perhaps before xdotool is done
+    const auto exited = process_->wait(5s);
+    ASSERT_TRUE(exited) << "the click did not end the closing screen";
+    EXPECT_EQ(*exited, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PointingTest,
+    ::testing::Values(PointingCase{"Scale1", {1280, 1024}, {"--scale", "1", "--integer-scaling"}, {640, 480}},
+                      PointingCase{"Scale2", {2048, 1536}, {"--scale", "2", "--integer-scaling"}, {1280, 960}, 2.0},
+                      // 1366 x 768 shows the picture 1024 x 768 at x = 171, smoothly.
+                      PointingCase{"FittedFullscreen", {1366, 768}, {"--scale", "1", "--fullscreen"}, {1366, 768}, 1.6, 171}),
+    [](const ::testing::TestParamInfo<PointingCase>& info) { return info.param.name; });
+
+// Escape leaves fullscreen and is not the program's: the closing screen, which any key ends, stays.
+TEST_F(WindowManagerTest, EscapeLeavesFullscreenWithoutReachingTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startBoard());
+    ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
+    ASSERT_TRUE(display_.typeKeys({"F11"}));
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s)) << "not fullscreen";
+    ASSERT_TRUE(display_.typeKeys({"Escape"}));
+    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == minimumWindow; }, 5s))
+        << "Escape did not leave fullscreen; window " << windowSize();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(process_->running()) << "Escape reached the closing screen";
+    expectClosingScreen();
+    // In the window Escape is a key like any other.
+    (void)display_.typeKeys({"Escape"});
+    expectExitStatus(0);
+}
 
 }  // namespace
 }  // namespace crossnumber::smoke

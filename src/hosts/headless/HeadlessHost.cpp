@@ -5,7 +5,9 @@
 
 namespace crossnumber {
 
-void HeadlessHost::pressKey(KeyText key) { script_.push_back({scriptTime_, std::move(key)}); }
+void HeadlessHost::pressKey(KeyText key) { script_.push_back({scriptTime_, PlayerInput{std::move(key), {}}}); }
+
+void HeadlessHost::pressAt(PicturePoint point) { script_.push_back({scriptTime_, PlayerInput{{}, point}}); }
 
 void HeadlessHost::pressKeys(std::string_view keys) {
     for (const char c : keys) pressKey(KeyText(1, c));
@@ -28,18 +30,17 @@ void HeadlessHost::advance(Microseconds duration) {
     deliverDueEvents();
 }
 
-// Puts the script's due events into effect, in order: keys into the buffer, lock changes
-// onto the lock byte.
+// Puts the script's due events into effect, in order: keys and presses into the buffer, lock
+// changes onto the lock byte.
 void HeadlessHost::deliverDueEvents() {
-    constexpr std::size_t bufferSize = 64;
     while (!script_.empty() && script_.front().due <= now_) {
         Event& event = script_.front();
         if (const auto* change = std::get_if<FlagsChange>(&event.action)) {
             keyboardFlags_ = change->flags;
         } else {
             // A script never loses keys: they wait until the program has read enough.
-            if (buffer_.size() >= bufferSize) return;
-            buffer_.push_back(std::move(std::get<KeyText>(event.action)));
+            if (buffer_.size() >= keyBufferSize) return;
+            buffer_.push_back(std::move(std::get<PlayerInput>(event.action)));
         }
         script_.pop_front();
     }
@@ -52,7 +53,7 @@ void HeadlessHost::present(const DisplayMemory& display) {
     }
 }
 
-KeyText HeadlessHost::nextKey(KeyWait wait) {
+PlayerInput HeadlessHost::nextInput(KeyWait wait) {
     ++keyReads_;
     if (wait == KeyWait::untilInput) ++blockingKeyReads_;
     deliverDueEvents();
@@ -66,10 +67,10 @@ KeyText HeadlessHost::nextKey(KeyWait wait) {
         advance(std::max(Microseconds::zero(), script_.front().due - now_));
     }
     if (!buffer_.empty()) {
-        KeyText key = std::move(buffer_.front());
+        PlayerInput input = std::move(buffer_.front());
         buffer_.pop_front();
         idlePolls_ = 0;
-        return key;
+        return input;
     }
     if (script_.empty()) {
         if (idlePolls_ >= idlePollsBeforeStop_) throw HeadlessStop{};

@@ -19,7 +19,7 @@ namespace crossnumber {
 struct HeadlessStop {};
 
 // A host without a window, for tests and tools: a virtual clock that every wait advances
-// at once, a settable time of day, a scripted sequence of keys, pauses and lock-byte
+// at once, a settable time of day, a scripted sequence of keys, presses, pauses and lock-byte
 // changes, and a count of the failures skipped silently.
 class HeadlessHost final : public Host {
 public:
@@ -32,6 +32,8 @@ public:
     // One key per character of an ordinary text.
     void pressKeys(std::string_view keys);
     void pressExtendedKey(int scanCode);
+    // A press of the pointer on the picture at this point.
+    void pressAt(PicturePoint point);
     // Later events of the script arrive this much virtual time later: a script's events are
     // due at the sum of the pauses before them, counted from the start of the run.
     void pause(Microseconds duration) { scriptTime_ += duration; }
@@ -70,7 +72,7 @@ public:
     void present(const DisplayMemory& display) override;
     // KeyWait::none takes no virtual time; KeyWait::untilInput runs the virtual clock on to the
     // next scripted event, so that a polling program's time is the script's time alone.
-    KeyText nextKey(KeyWait wait) override;
+    PlayerInput nextInput(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return keyboardFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override {
@@ -87,7 +89,7 @@ private:
     };
     struct Event {
         Microseconds due;
-        std::variant<KeyText, FlagsChange> action;
+        std::variant<PlayerInput, FlagsChange> action;
     };
 
     void advance(Microseconds duration);
@@ -95,7 +97,7 @@ private:
 
     std::function<void()> scriptRefill_;
     std::deque<Event> script_;
-    std::deque<KeyText> buffer_;
+    std::deque<PlayerInput> buffer_;
     Microseconds now_{0};
     Microseconds scriptTime_{0};
     std::vector<TimeOfDay> timesOfDay_{TimeOfDay{12, 0, 0, 0}};

@@ -75,10 +75,8 @@ bool takesOurPixels(const SDL_PixelFormat& format) {
            format.Bmask == 0x000000FFu;
 }
 
-// Shift, Ctrl, Alt, the logo keys and AltGr.
-bool isModifierKey(SDL_Scancode scancode) {
-    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
-}
+// Shift, Ctrl, Alt, the logo keys and AltGr, which SDL numbers apart from the others.
+bool isModifierKey(SDL_Scancode scancode) { return isModifierPlace(scancode) || scancode == SDL_SCANCODE_MODE; }
 
 }  // namespace
 
@@ -189,6 +187,7 @@ bool SdlHost::drawWindowSurface() {
         height = std::clamp(real->second, 1, height);
     }
     const PictureLayout layout = pictureLayoutFor(width, height);
+    rememberLayout(layout, surface->w, surface->h);
     if (takesOurPixels(*surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
@@ -213,7 +212,9 @@ bool SdlHost::drawWithoutSurface() {
     if (!x11Presenter_ || !real) return false;
     const auto [width, height] = *real;
     fallbackPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0}, pictureLayoutFor(width, height));
+    const PictureLayout layout = pictureLayoutFor(width, height);
+    rememberLayout(layout, width, height);
+    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0}, layout);
     return x11Presenter_->show(fallbackPixels_, width, height);
 }
 
@@ -227,6 +228,16 @@ void SdlHost::presentFailed(bool noOtherWay) {
         presentFailureReported_ = true;
         std::cerr << "crossnumber: the window cannot show the picture: " << sdlReason("no way to draw in it") << '\n';
     }
+}
+
+void SdlHost::rememberLayout(const PictureLayout& layout, int pixelWidth, int pixelHeight) {
+    shownLayout_ = layout;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    // On high-DPI displays a window point is more than one pixel.
+    pixelsPerPointX_ = width > 0 ? static_cast<double>(pixelWidth) / width : 1.0;
+    pixelsPerPointY_ = height > 0 ? static_cast<double>(pixelHeight) / height : 1.0;
 }
 
 PictureLayout SdlHost::pictureLayoutFor(int width, int height) const {
@@ -245,9 +256,11 @@ void SdlHost::drawWindow() {
     showPending_ = false;
 }
 
+bool SdlHost::fullscreen() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 void SdlHost::toggleFullscreen() {
     SDL_Window* const window = window_.get();
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    if (!fullscreen()) {
         SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         coverScreenWithoutWindowManager();
@@ -261,13 +274,9 @@ void SdlHost::toggleFullscreen() {
 
 // ------------------------------------------------------------------ events
 
-void SdlHost::pushKey(KeyText key) {
-    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
-}
-
 void SdlHost::flushAltGrKey() {
     if (!altGrKey_) return;
-    if (!altGrKey_->empty()) pushKey(std::move(*altGrKey_));
+    keys_.pushKey(std::move(*altGrKey_));
     altGrKey_.reset();
 }
 
@@ -277,14 +286,17 @@ std::uint8_t SdlHost::desktopLocks() const {
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
     const SDL_Keysym& keysym = event.keysym;
-    const auto scancode = static_cast<std::size_t>(keysym.scancode);
-    const bool known = scancode < heldKeys_.size();
-    if (event.repeat != 0 && known && !heldKeys_.test(scancode)) {
+    if (!keys_.keyDown(keysym.scancode, event.repeat != 0)) {
         // The key was let go when the window lost focus: it does not go on repeating.
         textInputTaken_ = false;
         return;
     }
-    if (known) heldKeys_.set(scancode);
+    if (keysym.scancode == SDL_SCANCODE_ESCAPE && fullscreen()) {
+        // Escape leaves fullscreen, the way out players know, and the program does not see it.
+        if (event.repeat == 0) toggleFullscreen();
+        textInputTaken_ = false;
+        return;
+    }
     const KeyPress press{keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0};
     const KeyDownResult result = translateKeyDown(press, lockFlags_);
     lockFlags_ = result.lockFlags;
@@ -295,14 +307,22 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
     }
     // A modifier alone is no key press: the Alt of Alt+Enter, or of Alt+Tab to another window,
     // or one the desktop still holds when the focus comes back, would end the closing screen.
-    if (event.repeat == 0 && !isModifierKey(keysym.scancode)) ++keyPresses_;
+    if (event.repeat == 0 && !isModifierKey(keysym.scancode)) keys_.countKeyPress();
     if (result.textInputMayReplace) {
         // The text input, if the layout makes a character, follows in the same batch of events.
         altGrKey_ = result.key;
         altGrPress_ = press;
         return;
     }
-    if (!result.key.empty()) pushKey(result.key);
+    keys_.pushKey(result.key);
+}
+
+void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT) return;
+    // The window's point to the pixels the picture was laid out on, then to the picture.
+    const double x = (event.x + 0.5) * pixelsPerPointX_;
+    const double y = (event.y + 0.5) * pixelsPerPointY_;
+    keys_.pushPress(picturePointAt(shownLayout_, x, y));
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
@@ -313,7 +333,7 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             locks_.focusLost(desktopLocks());
-            heldKeys_.reset();
+            keys_.releaseHeldKeys();
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -340,9 +360,10 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             handleKeyDown(event.key);
             break;
         case SDL_KEYUP:
-            if (static_cast<std::size_t>(event.key.keysym.scancode) < heldKeys_.size()) {
-                heldKeys_.reset(static_cast<std::size_t>(event.key.keysym.scancode));
-            }
+            keys_.keyUp(event.key.keysym.scancode);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            handleMouseButton(event.button);
             break;
         case SDL_TEXTINPUT:
             if (altGrKey_) {
@@ -351,9 +372,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
                 std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text, rightAlt);
                 if (!keys.empty()) altGrKey_.reset();  // the layout's character instead of the Alt key
                 flushAltGrKey();
-                for (KeyText& key : keys) pushKey(std::move(key));
+                for (KeyText& key : keys) keys_.pushKey(std::move(key));
             } else if (textInputTaken_) {
-                for (KeyText& key : translateTextInput(event.text.text)) pushKey(std::move(key));
+                for (KeyText& key : translateTextInput(event.text.text)) keys_.pushKey(std::move(key));
             }
             break;
         case SDL_WINDOWEVENT:
@@ -415,7 +436,7 @@ void SdlHost::waitUntil(std::optional<Clock::time_point> deadline, Done done) {
 
 // ------------------------------------------------------------------ Host
 
-KeyText SdlHost::nextKey(KeyWait wait) {
+PlayerInput SdlHost::nextInput(KeyWait wait) {
     // The wait looks at the event queue first, so a waiting key returns at once.
     if (wait == KeyWait::untilInput) {
         const std::uint64_t before = eventsHandled_;
@@ -423,10 +444,7 @@ KeyText SdlHost::nextKey(KeyWait wait) {
     } else {
         waitUntil(Clock::now(), [this] { return !keys_.empty(); });
     }
-    if (keys_.empty()) return {};
-    KeyText key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.pop();
 }
 
 void SdlHost::busyWait(std::int64_t count) {
@@ -450,16 +468,14 @@ TimeOfDay SdlHost::timeOfDay() {
 
 void SdlHost::holdFinalScreen(const DisplayMemory& display) {
     bool cursorOn = true;
-    std::uint64_t pressesBefore = keyPresses_;
     try {
         // Only a key pressed while the closing screen shows ends it, not one typed ahead.
         pumpEvents();
-        keys_.clear();
-        pressesBefore = keyPresses_;
+        keys_.holdFinalScreen();
         for (;;) {
             render(display, cursorOn);
-            waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
-            if (keyPresses_ != pressesBefore) return;
+            waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keys_.finalScreenEnded(); });
+            if (keys_.finalScreenEnded()) return;
             if (!windowHidden()) cursorOn = !cursorOn;  // unseen, the blink would only cost
         }
     } catch (const ProgramEnd&) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <bitset>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 
 #include "pictures/FrameRenderer.h"
 #include "machine/Host.h"
+#include "machine/KeyBuffer.h"
 #include "machine/KeyTable.h"
 #include "hosts/sdl/KeyTranslation.h"
 #include "pictures/PictureScaler.h"
@@ -33,7 +32,7 @@ struct HostUnavailable : std::runtime_error {
 
 // The program in a desktop window. It draws the display memory into the window's own surface,
 // scaled by whole pixels and letterboxed, and turns the desktop's key events into the
-// program's key texts. It presents and handles window events only when the program calls it
+// program's key texts and left mouse button presses into presses on the picture. It presents and handles window events only when the program calls it
 // from one of its waiting places, and waits by blocking on the event queue, never by spinning.
 class SdlHost final : public Host {
 public:
@@ -41,7 +40,7 @@ public:
     ~SdlHost() override;
 
     void present(const DisplayMemory& display) override;
-    KeyText nextKey(KeyWait wait) override;
+    PlayerInput nextInput(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
@@ -69,6 +68,7 @@ private:
 
     void handleEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& event);
+    void handleMouseButton(const SDL_MouseButtonEvent& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void pumpEvents();
     void drainQueuedEvents();
@@ -93,9 +93,11 @@ private:
     [[nodiscard]] std::optional<Clock::duration> timeUntilPresentDue() const;
     [[nodiscard]] bool windowHidden() const;
     [[nodiscard]] PictureLayout pictureLayoutFor(int width, int height) const;
+    // The layout a picture was drawn by, on a target of this many pixels, for the presses.
+    void rememberLayout(const PictureLayout& layout, int pixelWidth, int pixelHeight);
     void drawWindow();
+    [[nodiscard]] bool fullscreen() const;
     void toggleFullscreen();
-    void pushKey(KeyText key);
 
     VideoSession video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -113,15 +115,19 @@ private:
     std::unique_ptr<X11Presenter> x11Presenter_;
     std::vector<std::uint32_t> fallbackPixels_;
 
-    std::deque<KeyText> keys_;
+    // The picture as last drawn: its layout, in pixels of a target this many pixels a window
+    // point, so that a press finds the picture's pixel under it.
+    PictureLayout shownLayout_;
+    double pixelsPerPointX_ = 1.0;
+    double pixelsPerPointY_ = 1.0;
+
+    KeyBuffer keys_;
     std::uint64_t eventsHandled_ = 0;
     std::uint8_t lockFlags_ = 0;
     LockFollower locks_;
     std::optional<KeyText> altGrKey_;  // the key of an AltGr press, until its text input has come or not
     KeyPress altGrPress_;
     bool textInputTaken_ = true;             // the last key pressed gives its character by text input
-    std::bitset<SDL_NUM_SCANCODES> heldKeys_;
-    std::uint64_t keyPresses_ = 0;           // keys pressed, also those that give no key text; no modifiers
 
     int windowedWidth_ = 0;  // the window's size before it went fullscreen
     int windowedHeight_ = 0;

@@ -125,7 +125,11 @@ std::string windowUsage(std::string_view programName) {
            "  / or ?         show the solution beside the board, until Space\n"
            "  P              deal a new puzzle\n"
            "  Q              quit\n"
-           "  Alt+Enter, F11 switch between window and fullscreen\n";
+           "  Alt+Enter, F11 switch between window and fullscreen\n"
+           "  Escape         leave fullscreen (in the window it goes to the game)\n"
+           "\n"
+           "Mouse: a click on an open cell moves the cursor there; a click leaves the\n"
+           "title and closing screens and closes the solution, as a key does.\n";
 }
 
 ParsedOptions parseWindowOptions(std::string_view calledAs, std::span<const std::string_view> arguments) {

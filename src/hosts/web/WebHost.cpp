@@ -157,21 +157,23 @@ void WebHost::updateScreenText(const DisplayMemory& display) {
 }
 
 void WebHost::pressOnScreenKey(const KeyText& key) {
-    ++keyPresses_;
-    pushKey(key);
+    keys_.countKeyPress();
+    keys_.pushKey(key);
+}
+
+void WebHost::pointerPress(double x, double y) {
+    ++eventsHandled_;
+    PictureLayout picture = layout_;
+    picture.left = 0;
+    picture.top = 0;
+    keys_.pushPress(picturePointAt(picture, x, y));
 }
 
 // ------------------------------------------------------------------ events
 
-void WebHost::pushKey(KeyText key) {
-    if (keys_.size() < keyBufferSize) keys_.push_back(std::move(key));
-}
-
 std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
     ++eventsHandled_;
     const KeyStroke& stroke = event.stroke;
-    const bool known = stroke.place > 0 && static_cast<std::size_t>(stroke.place) < heldKeys_.size();
-    const auto place = static_cast<std::size_t>(stroke.place);
     const bool lockKey =
         stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock || stroke.place == keyPlace::scrollLock;
     const auto desktop = static_cast<std::uint8_t>(event.locks & lockBits);
@@ -193,11 +195,8 @@ std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
     } else if (!result.key.empty()) {
         keys.push_back(result.key);
     }
-    if (stroke.repeat && known && !heldKeys_.test(place)) {
-        // The key was let go when the page lost focus: it does not go on repeating.
-        return keys;
-    }
-    if (known) heldKeys_.set(place);
+    // A key let go when the page lost focus does not go on repeating.
+    if (!keys_.keyDown(stroke.place, stroke.repeat)) return keys;
     if (lockKey && !stroke.repeat) {
         // The desktop's lock toggles with the emulated one.
         const auto bit = static_cast<std::uint8_t>(lockFlags_ ^ result.lockFlags);
@@ -205,14 +204,13 @@ std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
         if (lastDesktopLocks_) *lastDesktopLocks_ ^= bit;
     }
     lockFlags_ = result.lockFlags;
-    if (!stroke.repeat) ++keyPresses_;
-    for (const KeyText& key : keys) pushKey(key);
+    // A modifier alone is no key press: the Alt of Alt+Tab to another window would end the closing screen.
+    if (!stroke.repeat && !isModifierPlace(stroke.place)) keys_.countKeyPress();
+    for (const KeyText& key : keys) keys_.pushKey(key);
     return keys;
 }
 
-void WebHost::keyUp(int place) {
-    if (place > 0 && static_cast<std::size_t>(place) < heldKeys_.size()) heldKeys_.reset(static_cast<std::size_t>(place));
-}
+void WebHost::keyUp(int place) { keys_.keyUp(place); }
 
 void WebHost::focusChanged(bool focused) {
     ++eventsHandled_;
@@ -220,7 +218,7 @@ void WebHost::focusChanged(bool focused) {
         focusReturned_ = true;
     } else {
         if (lastDesktopLocks_ && !focusReturned_) locks_.focusLost(*lastDesktopLocks_);
-        heldKeys_.reset();
+        keys_.releaseHeldKeys();
     }
 }
 
@@ -267,7 +265,7 @@ void WebHost::yieldNowAndThen() {
     lastYield_ = now();
 }
 
-KeyText WebHost::nextKey(KeyWait wait) {
+PlayerInput WebHost::nextInput(KeyWait wait) {
     // A waiting key returns at once, without yielding.
     if (keys_.empty()) {
         if (wait == KeyWait::untilInput) {
@@ -278,10 +276,7 @@ KeyText WebHost::nextKey(KeyWait wait) {
             yieldNowAndThen();
         }
     }
-    if (keys_.empty()) return {};
-    KeyText key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.pop();
 }
 
 void WebHost::busyWait(std::int64_t count) {
@@ -300,15 +295,14 @@ void WebHost::holdFinalScreen(const DisplayMemory& display) {
     // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
     // events already on their way are let in first.
     sleepFor(Milliseconds::zero());
-    keys_.clear();
-    const std::uint64_t pressesBefore = keyPresses_;
+    keys_.holdFinalScreen();
     bool cursorOn = true;
     render(display, cursorOn);
     crossnumber_finalScreenHeld();
     for (;;) {
         render(display, cursorOn);
-        waitUntil(now() + cursorBlinkPhase, [&] { return keyPresses_ != pressesBefore; });
-        if (keyPresses_ != pressesBefore) break;
+        waitUntil(now() + cursorBlinkPhase, [&] { return keys_.finalScreenEnded(); });
+        if (keys_.finalScreenEnded()) break;
         if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // unseen, the blink would only cost
     }
     // The program has ended: the closing screen stays, without the blinking cursor.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <bitset>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "pictures/FrameRenderer.h"
 #include "machine/Host.h"
+#include "machine/KeyBuffer.h"
 #include "machine/KeyTable.h"
 #include "pictures/PictureScaler.h"
 
@@ -24,7 +23,7 @@ struct WebKeyEvent {
 };
 
 // The program in a browser page. It draws the display memory into the page's canvas and turns
-// the page's key events into the program's key texts. The program's waiting places yield to the
+// the page's key events into the program's key texts and its pointer presses into presses on the picture. The program's waiting places yield to the
 // browser (the build uses Asyncify), so the page stays responsive while the program waits; the
 // page's events are handled while it does.
 class WebHost final : public Host {
@@ -32,7 +31,7 @@ public:
     WebHost() = default;
 
     void present(const DisplayMemory& display) override;
-    KeyText nextKey(KeyWait wait) override;
+    PlayerInput nextInput(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
     [[nodiscard]] std::uint8_t keyboardFlags() const override { return lockFlags_; }
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
@@ -50,6 +49,9 @@ public:
     // A key of the page's own buttons: the key text the keyboard's key gives, through the same
     // queue, so that the program cannot tell them apart.
     void pressOnScreenKey(const KeyText& key);
+    // A press of the pointer on the canvas at (x, y), in the pixels of the picture's place as
+    // placeCanvas was last given them, measured from the picture's top-left corner.
+    void pointerPress(double x, double y);
     // Called with the display memory whenever it has changed, once the page's copy of the
     // screen's text is up to date.
     void setScreenObserver(std::function<void(const DisplayMemory&)> observer) { screenObserver_ = std::move(observer); }
@@ -72,7 +74,6 @@ private:
     [[nodiscard]] std::optional<Milliseconds> timeUntilPresentDue() const;
     void drawCanvas();
     void updateScreenText(const DisplayMemory& display);
-    void pushKey(KeyText key);
 
     CachedFrame frame_;
     bool showPending_ = true;  // frame_ differs from the canvas, or the canvas changed its size
@@ -86,7 +87,7 @@ private:
 
     Milliseconds lastYield_{0.0};
 
-    std::deque<KeyText> keys_;
+    KeyBuffer keys_;
     std::uint64_t eventsHandled_ = 0;
     std::uint8_t lockFlags_ = 0;
     // The browser tells the lock state only with a key event: the first key other than a lock
@@ -94,8 +95,6 @@ private:
     LockFollower locks_;
     bool focusReturned_ = true;
     std::optional<std::uint8_t> lastDesktopLocks_;  // as the last key event reported them
-    std::bitset<256> heldKeys_;
-    std::uint64_t keyPresses_ = 0;      // every key pressed, also those that give no key text
 };
 
 }  // namespace crossnumber

@@ -1,4 +1,4 @@
-// The page's side of the browser host: the canvas's size, its keyboard focus and its key events,
+// The page's side of the browser host: the canvas's size, its keyboard focus, its key and pointer events,
 // the on-screen keys, full screen, the screen's text for screen readers, the settings and the
 // offline cache.
 // The program and the key table live in the compiled code; this part reads the page's events
@@ -69,6 +69,8 @@
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
   const canvasPlace = document.getElementById('place');
+  // The picture's width in the pixels the program laid it out in, for the pointer's presses.
+  let pictureWidthInPlace = 640;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
@@ -80,6 +82,7 @@
                                                            wholePixelsBox.checked ? 1 : 0) : 0;
     const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
     const pictureHeight = size > 0 ? size % 65536 : (pictureWidth * 3) / 4;
+    pictureWidthInPlace = pictureWidth;
     canvas.style.width = pictureWidth / ratio + 'px';
     canvas.style.height = pictureHeight / ratio + 'px';
     wake();
@@ -216,6 +219,21 @@
   canvas.addEventListener('focus', onFocusChange);
   canvas.addEventListener('blur', onFocusChange);
   canvas.addEventListener('mousedown', () => canvas.focus());
+
+  // A touch, a pen or the mouse's main button on the picture: a press at that point, in the pixels
+  // the program laid the picture out in. The page neither scrolls nor zooms on it.
+  canvas.style.touchAction = 'none';
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary || event.button !== 0) return;
+    event.preventDefault();
+    canvas.focus();
+    if (!running) return;
+    const rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return;
+    const scale = pictureWidthInPlace / rect.width;
+    Module._crossnumber_pointerPress((event.clientX - rect.left) * scale, (event.clientY - rect.top) * scale);
+    wake();
+  });
   window.addEventListener('resize', layoutCanvas);
   if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(canvasPlace);
   document.addEventListener('visibilitychange', wake);
