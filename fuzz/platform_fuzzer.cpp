@@ -242,7 +242,7 @@ private:
             }
             case 5: {
                 const int colour = input_.integer();
-                expect_ = worksIf(colour >= 0 && colour <= (graphics() ? 15 : 31));
+                expect_ = worksIf(isColour(colour));
                 screen_.setForeground(colour);
                 checkEffects_ = [this, colour] {
                     require(screen_.foreground() == colour, "setForeground sets the text colour");
@@ -253,8 +253,7 @@ private:
             case 6: {
                 const int foreground = input_.integer();
                 const int background = input_.integer();
-                expect_ = worksIf(foreground >= 0 && foreground <= (graphics() ? 15 : 31) && background >= 0 &&
-                                  background <= 15);
+                expect_ = worksIf(isColour(foreground) && isColour(background));
                 screen_.setColours(foreground, background);
                 checkEffects_ = [this, foreground, background] {
                     require(screen_.foreground() == foreground, "setColours sets the foreground");
