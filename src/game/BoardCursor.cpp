@@ -11,8 +11,8 @@ namespace {
 // character stands at odd rows 7 to 15 and columns 7, 11, ... 23; the frame lines lie one row
 // above and below it and two columns to each side. A double frame line's middle is pixel 4 of
 // its character across and pixel 8 down.
-constexpr int gridFirstRow = 7, gridLastRow = 15;
-constexpr int gridFirstColumn = 7, gridLastColumn = 23;
+constexpr int gridFirstRow = gridCellTextRow(1), gridLastRow = gridCellTextRow(5);
+constexpr int gridFirstColumn = gridCellTextColumn(1), gridLastColumn = gridCellTextColumn(5);
 constexpr int frameLeft = (gridFirstColumn - 3) * 8;       // pixel 32
 constexpr int frameRight = (gridLastColumn + 2) * 8 - 1;   // pixel 199
 constexpr int frameTop = (gridFirstRow - 2) * 16;          // pixel 80

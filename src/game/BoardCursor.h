@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "machine/Host.h"
 #include "machine/ScreenServices.h"
+#include "puzzle/PuzzleGrid.h"
+#include "screens/BoardScreen.h"
 
 namespace crossnumber {
 
@@ -19,9 +22,17 @@ struct BoardCell {
     friend bool operator==(const BoardCell&, const BoardCell&) = default;
 };
 
-// The twelve open cells, row by row.
-inline constexpr std::array<BoardCell, 12> openCells{{{7, 11}, {7, 19}, {9, 7}, {9, 15}, {9, 23}, {11, 11},
-                                                     {11, 19}, {13, 7}, {13, 15}, {13, 23}, {15, 11}, {15, 19}}};
+// The twelve open cells, row by row, where the board shows them.
+inline constexpr std::array<BoardCell, 12> openCells = [] {
+    std::array<BoardCell, 12> cells{};
+    std::size_t count = 0;
+    for (int gridRow = 1; gridRow <= 5; ++gridRow) {
+        for (int gridColumn = 1; gridColumn <= 5; ++gridColumn) {
+            if (isOpenCell(gridRow, gridColumn)) cells[count++] = {gridCellTextRow(gridRow), gridCellTextColumn(gridColumn)};
+        }
+    }
+    return cells;
+}();
 
 // Where an arrow key takes the cursor from an open cell; always another open cell.
 BoardCell cellAfterMove(BoardCell from, CursorDirection direction);

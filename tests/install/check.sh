@@ -4,7 +4,8 @@
 #   check.sh appstream APPSTREAMCLI FILE  the metadata validates without a warning or error
 #   check.sh file-list CMAKE BUILD_DIR EXPECTED_LIST PROGRAM
 #                                       cmake --install into a DESTDIR puts exactly the listed files
-#   check.sh write-error PROGRAM        --help into a full disk fails with a message
+#   check.sh write-error COMMAND...     the program's --help into a full disk fails with a message
+#                                       (COMMAND: the program, or a runner and the program)
 #   check.sh manual-name PAGE           the NAME line, as whatis and apropos show it, is plain
 #                                       ASCII and has the word puzzle
 #   check.sh package-tree ROOT VERSION DATE
@@ -96,8 +97,8 @@ case "$mode" in
     echo "the package's files are in their places"
     ;;
   write-error)
-    if "$1" --help > /dev/full 2> /dev/null; then echo "--help into /dev/full exited 0"; exit 1; fi
-    message=$("$1" --help 2>&1 > /dev/full || true)
+    if "$@" --help > /dev/full 2> /dev/null; then echo "--help into /dev/full exited 0"; exit 1; fi
+    message=$("$@" --help 2>&1 > /dev/full || true)
     case "$message" in
       "crossnumber: cannot write to standard output"*) ;;
       *) echo "no message about the failed write: '$message'"; exit 1 ;;

@@ -12,8 +12,6 @@
 #                                      have Windows line ends, and its program tells the version
 #   check.sh smoke TESTS                runs the window smoke tests, skipped (77) where the build
 #                                      machine's tools were built without them
-#   check.sh write-error PREFIX WINE PROGRAM
-#                                      --help into a full disk fails with a message
 set -eu
 mode=$1
 shift
@@ -66,16 +64,6 @@ case "$mode" in
   smoke)
     if [ ! -x "$1" ]; then echo "no window smoke tests: GoogleTest or Xvfb was missing (scripts/setup test)"; exit 77; fi
     exec "$1"
-    ;;
-  write-error)
-    prefix=$1 wine=$2 program=$3
-    export WINEPREFIX="$prefix" WINEDEBUG=-all
-    if "$wine" "$program" --help > /dev/full 2> /dev/null; then echo "--help into /dev/full exited 0"; exit 1; fi
-    message=$("$wine" "$program" --help 2>&1 > /dev/full || true)
-    case "$message" in
-      "crossnumber: cannot write to standard output"*) ;;
-      *) echo "no message about the failed write: '$message'"; exit 1 ;;
-    esac
     ;;
   *)
     echo "check.sh: unknown mode $mode" >&2
