@@ -28,12 +28,16 @@ function watchForFirstFrame() {
 // The slow phone link: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
 export const slowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
+const firstFrame = async (page, timeout) =>
+  (await page.waitForFunction(() => window.crossnumberFirstFrame, null, { timeout, polling: 'raf' })).jsonValue();
+
 // Loads the page once in a fresh context, behind `link` when given (Chromium's network emulation).
 // Gives the first frame's time in milliseconds since the navigation began and the compressed bytes
-// that arrived before it, with the files they came in.
-export async function loadOnce(browser, url, { link, timeout = 60_000 } = {}) {
-  const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 1400, height: 1100 },
-    deviceScaleFactor: 1 });
+// that arrived before it, with the files they came in. With `repeat`, the service worker is on and
+// the visit measured is the second: the first one's worker has cached the page and controls it.
+export async function loadOnce(browser, url, { link, repeat = false, timeout = 60_000 } = {}) {
+  const context = await browser.newContext({ serviceWorkers: repeat ? 'allow' : 'block',
+    viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
   try {
     await context.addInitScript(watchForFirstFrame);
     const page = await context.newPage();
@@ -43,8 +47,15 @@ export async function loadOnce(browser, url, { link, timeout = 60_000 } = {}) {
       await session.send('Network.emulateNetworkConditions', { offline: false, ...link });
     }
     await page.goto(url, { waitUntil: 'commit', timeout });
-    const handle = await page.waitForFunction(() => window.crossnumberFirstFrame, null, { timeout, polling: 'raf' });
-    return await handle.jsonValue();
+    if (repeat) {
+      await firstFrame(page, timeout);
+      await page.waitForFunction(async () => {
+        await navigator.serviceWorker.ready;
+        return navigator.serviceWorker.controller !== null;
+      }, null, { timeout });
+      await page.goto(url, { waitUntil: 'commit', timeout });
+    }
+    return await firstFrame(page, timeout);
   } finally {
     await context.close();
   }
