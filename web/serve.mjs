@@ -102,7 +102,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error(`serve.mjs: ${problem}`);
     process.exit(2);
   };
-  if (portText !== '' && !(/^[0-9]{1,5}$/.test(portText) && Number(portText) >= 1 && Number(portText) <= 65535)) {
+  // Port 0 is any free port the system picks.
+  if (portText !== '' && !(/^[0-9]{1,5}$/.test(portText) && Number(portText) <= 65535)) {
     stop(`'${portText}' is not a port: give a whole number from 1 to 65535, or none for the first free one from ${firstAutomaticPort}`);
   }
   const ports = portText === '' ? Array.from({ length: automaticPorts }, (_, i) => firstAutomaticPort + i) : [Number(portText)];

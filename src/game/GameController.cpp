@@ -130,4 +130,9 @@ void GameController::quit() {
     drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
 }
 
+std::optional<CloseUpOffer> closeUpOffer(GameScreen shown) {
+    if (shown != GameScreen::Board) return std::nullopt;
+    return CloseUpOffer{boardBox(), smallestOpenCellSide()};
+}
+
 }  // namespace crossnumber

@@ -67,7 +67,7 @@ test('a busy port stops it with one line saying so, and status 2', async () => {
 });
 
 test('a bad port stops it with one line saying so, and status 2', async () => {
-  for (const port of ['abc', '0', '65536', '-1', '80.5', '1e3', '99999999']) {
+  for (const port of ['abc', '65536', '-1', '80.5', '1e3', '99999999', '8 0']) {
     const result = await serve([port]);
     assert.equal(result.status, 2, port);
     assert.ok(oneLine(result.stderr), result.stderr);
