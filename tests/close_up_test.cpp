@@ -56,10 +56,10 @@ TEST(BoardCloseUp, HoldsWhatTheBoardDrawsAboveTheRulesBoxWithTheCursorOnItsLowes
 }
 
 TEST(BoardCloseUp, OfferedOnlyWhileABoardIsInPlay) {
-    for (const GameScreen shown : {GameScreen::Title, GameScreen::Solution, GameScreen::Refreshing, GameScreen::Closing}) {
-        EXPECT_FALSE(closeUpOffer(shown).has_value()) << static_cast<int>(shown);
+    for (const GamePhase phase : {GamePhase::Title, GamePhase::Solution, GamePhase::Refreshing, GamePhase::Closing}) {
+        EXPECT_FALSE(closeUpOffer(phase).has_value()) << static_cast<int>(phase);
     }
-    const std::optional<CloseUpOffer> offer = closeUpOffer(GameScreen::Board);
+    const std::optional<CloseUpOffer> offer = closeUpOffer(GamePhase::Board);
     ASSERT_TRUE(offer.has_value());
     EXPECT_EQ(offer->box, boardBox());
     // An open cell lies between frame lines four text columns and two text rows apart: 32 x 32.

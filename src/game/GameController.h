@@ -13,9 +13,9 @@
 
 namespace crossnumber {
 
-// What the run shows at the moment: the title screen, a board in play, the Solution view over
-// it, the board cleared for the next puzzle, or the closing screen.
-enum class GameScreen { Title, Board, Solution, Refreshing, Closing };
+// Where the run is: on the title screen, playing a board, showing the Solution view over it,
+// clearing the board for the next puzzle, or on the closing screen.
+enum class GamePhase { Title, Board, Solution, Refreshing, Closing };
 
 // What a small screen may show enlarged so that a finger can hit the open cells: the board in
 // play has its box (boardBox()); the title, the Solution view, the board cleared for the next
@@ -24,7 +24,7 @@ struct CloseUpOffer {
     PixelBox box;
     int smallestCellSide = 0;  // in picture pixels
 };
-[[nodiscard]] std::optional<CloseUpOffer> closeUpOffer(GameScreen shown);
+[[nodiscard]] std::optional<CloseUpOffer> closeUpOffer(GamePhase phase);
 
 // The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
 class GameController {
@@ -46,7 +46,7 @@ public:
 
     [[nodiscard]] const PuzzleGrid& grid() const { return grid_; }
     [[nodiscard]] const BoardCursor& cursor() const { return cursor_; }
-    [[nodiscard]] GameScreen screen() const { return shown_; }
+    [[nodiscard]] GamePhase phase() const { return phase_; }
     // The puzzles dealt so far in this run, the one in play included.
     [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
 
@@ -66,7 +66,7 @@ private:
     int numLockFlag_ = 0;
     int capsLockFlag_ = 0;
     KeyText key_;
-    GameScreen shown_ = GameScreen::Title;
+    GamePhase phase_ = GamePhase::Title;
     int puzzlesDealt_ = 0;
 };
 
