@@ -100,7 +100,9 @@ TEST(CloseUpLayout, TheRegionIsLaidOutByItsOwnShape) {
 TEST(DrawCloseUp, ShowsTheRegionsOwnPixelsWherePressesMapBack) {
     const NativeFrame frame = numberedFrame(screenWidth, screenHeight);
     const PictureRegion board{32, 80, 208, 192};
-    for (const auto& [width, height] : {std::pair{624, 576}, std::pair{700, 700}, std::pair{1044, 951}, std::pair{150, 140}}) {
+    for (const auto& size : {std::pair{624, 576}, std::pair{700, 700}, std::pair{1044, 951}, std::pair{150, 140}}) {
+        const int width = size.first;
+        const int height = size.second;
         const PictureLayout layout = layoutPicture(width, height, PictureScaling::Fit, board);
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xDEADBEEF);
         drawPicture(frame, {pixels.data(), width, width, height, 0}, layout);
