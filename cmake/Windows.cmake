@@ -61,7 +61,7 @@ file(GLOB SDL_SOURCES CONFIGURE_DEPENDS src/hosts/sdl/*.cpp src/hosts/sdl/window
 # Their Windows versions are in src/hosts/sdl/windows.
 list(FILTER SDL_SOURCES EXCLUDE REGEX "/hosts/sdl/(QuitSignals|X11ErrorFilter|X11Window)\\.cpp$")
 add_library(crossnumber_sdl STATIC ${SDL_SOURCES})
-target_link_libraries(crossnumber_sdl PUBLIC crossnumber_core SDL2::SDL2-static)
+target_link_libraries(crossnumber_sdl PUBLIC crossnumber_host_core SDL2::SDL2-static)
 add_dependencies(crossnumber_sdl icons)
 target_include_directories(crossnumber_sdl PRIVATE ${generated_dir})
 
