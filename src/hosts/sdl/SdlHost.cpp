@@ -250,8 +250,8 @@ void SdlHost::carryOut(HostCommand command) {
 
 void SdlHost::awaitingChanged(Awaiting awaiting) {
     std::string title = windowTitle;
-    if (awaiting == Awaiting::anyKeyStarts) title += " \u2014 press any key to start";
-    if (awaiting == Awaiting::anyKeyEndsGame) title += " \u2014 press any key to end the game";
+    if (awaiting == Awaiting::anyKeyStarts) title += " - press any key to start";
+    if (awaiting == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
     SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
