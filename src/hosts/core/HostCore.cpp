@@ -23,14 +23,17 @@ bool isLockPlace(int place) {
 // ------------------------------------------------------------------ presenting
 
 void HostCore::present(const DisplayMemory& display) {
-    display_ = &display;
-    if (seenRevision_ != display.revision) {
-        seenRevision_ = display.revision;
-        showPending_ = true;
-        updateScreenText(display);
-    }
+    noteDisplay(display);
     updateAwaiting();
     presentIfDue();
+}
+
+void HostCore::noteDisplay(const DisplayMemory& display) {
+    display_ = &display;
+    if (seenRevision_ == display.revision) return;
+    seenRevision_ = display.revision;
+    showPending_ = true;
+    updateScreenText(display);
 }
 
 std::optional<PlatformTime> HostCore::timeUntilPresentDue() const {
@@ -186,12 +189,13 @@ TimeOfDay HostCore::timeOfDay() {
 }
 
 void HostCore::holdFinalScreen(const DisplayMemory& display) {
-    display_ = &display;
     try {
         // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
         // events already on their way are let in first.
         lookAtEvents();
         keys_.holdFinalScreen();
+        // Its text, then that it waits for a key, said together.
+        noteDisplay(display);
         holding_ = true;
         cursorOn_ = true;
         showPending_ = true;

@@ -132,6 +132,8 @@ private:
     template <typename Done>
     void waitUntil(std::optional<PlatformTime> deadline, Done done);
     void lookAtEvents();
+    // Takes the display memory to show, and hands on its text where it changed.
+    void noteDisplay(const DisplayMemory& display);
     void presentIfDue();
     [[nodiscard]] std::optional<PlatformTime> timeUntilPresentDue() const;
     void show();
