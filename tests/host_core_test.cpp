@@ -266,9 +266,12 @@ TEST(PressesWaiting, CollapseIntoTheLatestAndKeepKeysBetweenThem) {
 TEST(PressesWaiting, ABurstOfTapsLeavesTheCursorOnTheLastCellTapped) {
     testing::HeadlessRun run;
     run.host.setTimeOfDay(testing::noon);
-    const BoardCell first = openCells[0];
-    const BoardCell last = openCells[11];
-    const auto middle = [](BoardCell cell) { return PicturePoint{8 * (cell.column - 1) + 4, 16 * (cell.row - 1) + 8}; };
+    const GridPosition first = openCells[0];
+    const GridPosition last = openCells[11];
+    const auto middle = [](GridPosition cell) {
+        const PixelBox box = cellBox(cell);
+        return PicturePoint{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    };
     for (int i = 0; i < 99; ++i) run.host.pressAt(middle(first));
     run.host.pressAt(middle(last));
     EXPECT_FALSE(run.run().has_value());

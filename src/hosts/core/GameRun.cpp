@@ -14,9 +14,9 @@ struct Game {
     explicit Game(HostCore& host) : host(host) {
         host.gameStarting();
         host.setGameView({
-            [this](const DisplayMemory& display) { return screenTextLines(display, controller.screen()); },
+            [this](const DisplayMemory& display) { return screenTextLines(display, controller.phase()); },
             [this](const DisplayMemory& display) { return announcer.screenChanged(display, controller); },
-            [this] { return controller.screen() == GameScreen::Title; },
+            [this] { return controller.phase() == GamePhase::Title; },
         });
     }
     ~Game() { host.setGameView({}); }
