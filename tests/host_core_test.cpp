@@ -235,15 +235,15 @@ TEST(PressMapping, FindsThePicturesPixelThroughPointsAndPixels) {
         double x, y;
         PicturePoint expected;
     };
-    const PictureLayout twice{2, 0, 0, 1280, 960, false};
-    const PictureLayout letterboxed{2, 100, 20, 1280, 960, false};
+    const PictureLayout twice = layoutPicture(1280, 960, PictureScaling::WholeFactors);
+    const PictureLayout letterboxed = layoutPicture(1480, 1000, PictureScaling::WholeFactors);  // at (100, 20)
     const std::vector<Case> cases{
         {"1:1", {PictureLayout{}, 640, 480, 640, 480}, 84.5, 104.5, {84, 104}},
         {"two pixels a point", {twice, 1280, 960, 640, 480}, 84.5, 104.5, {84, 104}},
         {"two pixels a point, letterboxed", {letterboxed, 1480, 1000, 740, 500}, 50.5, 10.5, {0, 0}},
         {"two pixels a point, beside the picture", {letterboxed, 1480, 1000, 740, 500}, 49.5, 9.5, {-1, -1}},
-        {"one and a half pixels a point", {PictureLayout{1, 0, 0, 960, 720, true}, 960, 720, 640, 480}, 320.0, 240.0, {320, 240}},
-        {"a CSS canvas of half the device pixels", {PictureLayout{1, 0, 0, 640, 480, false}, 640, 480, 320, 240}, 100.25,
+        {"one and a half pixels a point", {layoutPicture(960, 720), 960, 720, 640, 480}, 320.0, 240.0, {320, 240}},
+        {"a CSS canvas of half the device pixels", {layoutPicture(640, 480), 640, 480, 320, 240}, 100.25,
          50.25, {200, 100}},
     };
     for (const Case& c : cases) EXPECT_EQ(picturePointUnder(c.drawn, c.x, c.y), c.expected) << c.name;
