@@ -135,7 +135,7 @@
     Module._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
-  for (const button of document.querySelectorAll('#keys button')) {
+  for (const button of document.querySelectorAll('#keys button[data-code]')) {
     // Keeps the focus where it is and the page from zooming or selecting on a tap.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('click', () => pressOnScreenKey(button));
@@ -245,7 +245,7 @@
   Module.crossnumberStarted = () => layoutCanvas();
 
   const playAgain = document.getElementById('again');
-  playAgain.addEventListener('click', () => location.reload());
+  playAgain.addEventListener('click', () => playAgainFresh());
 
   // The closing screen stays until a key or a tap: the line beside the picture says so.
   Module.crossnumberFinalScreenHeld = () => {
@@ -258,6 +258,7 @@
   Module.crossnumberEnded = (code) => {
     running = false;
     ended = true;
+    keptGameEnded();
     document.body.classList.remove('closing');
     document.body.classList.add('ended');
     status.className = 'ended';
@@ -273,6 +274,288 @@
     status.className = 'ended';
     status.textContent = 'The game could not run in this browser.';
   };
+
+  // ---------------------------------------------------------------- keeping the game
+
+  // The page keeps the program's journal in the browser's storage after every input and starts
+  // the program with it on the next load, so that a reload, a closed tab or a discarded one
+  // shows the screen the player left. The address can ask for a puzzle by its id or for the
+  // daily puzzle; the game it replaces stays one step back. The header shows the puzzle's id
+  // and shares it; the lines beside the picture say what the page did with the kept game and
+  // when every total holds. keeping.js holds the parts that need no program.
+  const keeping = globalThis.crossnumberKeeping;
+  const keeper = keeping.openKeeping(keeping.browserStorage(), keeping.newTabName());
+  const puzzleName = document.getElementById('puzzle-name');
+  const shareButton = document.getElementById('share');
+  const gameAction = document.getElementById('game-action');
+  const answerWordBox = document.getElementById('answer-word');
+  const notesLine = document.getElementById('notes');
+
+  // The game of the program now running, as the page keeps it.
+  let game = keeping.blankGame();
+  // The date of the daily puzzle last asked for, to link a daily puzzle by its date.
+  let askedDaily = { daily: 0, date: '' };
+  let pendingDailyDate = '';
+
+  // The page's lines, by what they are about; each is text only (ids from the address among
+  // them are never markup). A new line is also said to screen readers.
+  const notes = new Map();
+  const showNotes = () => {
+    const parts = [];
+    for (const [kind, note] of notes) {
+      const part = document.createElement('span');
+      part.className = kind;
+      part.textContent = note.text;
+      if (note.link) {
+        const link = document.createElement('input');
+        link.readOnly = true;
+        link.value = note.link;
+        link.setAttribute('aria-label', 'Link to the puzzle');
+        link.addEventListener('focus', () => link.select());
+        part.append(' ', link);
+      }
+      parts.push(part);
+    }
+    notesLine.replaceChildren(...parts);
+    notesLine.title = [...notes.values()].map((note) => note.text + (note.link ? ' ' + note.link : '')).join(' · ');
+    notesLine.classList.toggle('holds', notes.has('answer'));
+  };
+  const note = (kind, text, link = '') => {
+    const before = notes.get(kind);
+    if (!text) {
+      if (!before) return;
+      notes.delete(kind);
+    } else {
+      if (before && before.text === text && before.link === link) return;
+      notes.set(kind, { text, link });
+      announce(text);
+    }
+    showNotes();
+  };
+
+  const keptProblems = {
+    'unreadable': 'A kept game could not be read and was set aside; a new game starts.',
+    'too-large': 'A kept game was too large to restore and was set aside; a new game starts.',
+    'other-version': 'A game kept by another version of the page was set aside; a new game starts.',
+  };
+  const notKept = 'Progress won\'t be kept: this browser gives the page no storage.';
+
+  // Stores the game as it stands, and says so when it could not.
+  const keep = () => {
+    const outcome = keeper.save(game);
+    if (outcome === 'saved') note('keeping', '');
+    else if (outcome === 'failed') note('keeping', notKept);
+    else if (outcome === 'too-large') note('keeping', 'This game has grown too long to keep; progress from here won\'t be kept.');
+  };
+
+  // The button beside the id: the game one step back, or, while a newer tab keeps the game, this
+  // tab's game taken back.
+  const showGameAction = () => {
+    if (keeper.keptElsewhere()) {
+      gameAction.textContent = 'Keep this tab\'s game';
+      gameAction.hidden = false;
+    } else {
+      gameAction.textContent = 'Back to your game';
+      gameAction.hidden = keeper.previous() === null;
+    }
+  };
+
+  const showPuzzle = () => {
+    const name = game.puzzle === '' ? '' : game.daily > 0 ? `Daily #${game.daily} · puzzle ${game.puzzle}`
+                                                          : `Puzzle ${game.puzzle}`;
+    puzzleName.textContent = name;
+    shareButton.disabled = game.puzzle === '';
+  };
+
+  const showAnswerWord = () => note('answer', game.holds && answerWordBox.checked
+    ? 'Every total holds: a right answer, even where it differs from the Solution' : '');
+
+  // Starts a program with these arguments: on the page's load the first one, later a fresh one
+  // in place of the one running.
+  let firstStarted = false;
+  const startProgram = (args) => {
+    if (!firstStarted) {
+      firstStarted = true;
+      Module.arguments = args;
+      return;
+    }
+    // Until the page can make a fresh instance, a reload starts it from what is kept.
+    location.reload();
+  };
+
+  // Starts the game given, with the arguments that bring it about.
+  const play = (next, args) => {
+    game = next;
+    showPuzzle();
+    showAnswerWord();
+    startProgram(args);
+  };
+
+  // What the address asks for, dealt as the first puzzle after the title; a game in progress
+  // goes one step back. The address is then cleared, so that a reload keeps the new game.
+  const askedForByAddress = () => {
+    const asked = keeping.readAddress(location.hash, new Date());
+    if (asked.kind !== 'none') history.replaceState(null, '', location.pathname + location.search);
+    return asked;
+  };
+  const dealAsked = (asked) => {
+    if (asked.kind === 'bad') {
+      note('start', 'No puzzle has the id "' + asked.asked + '"; this is a puzzle from the clock.');
+      return false;
+    }
+    if (keeper.keepPrevious(game)) showGameAction();
+    pendingDailyDate = asked.kind === 'daily' ? asked.date : '';
+    note('start', '');
+    play(keeping.blankGame(), keeping.startArguments(asked));
+    keep();
+    return true;
+  };
+
+  // On load: the address's puzzle, else the kept game, else a game from the clock.
+  const startKeptGame = () => {
+    const loaded = keeper.load();
+    if (loaded.problem === 'unavailable') note('keeping', notKept);
+    else if (loaded.problem) note('kept', keptProblems[loaded.problem]);
+    if (loaded.game) game = loaded.game;
+    const asked = askedForByAddress();
+    if (asked.kind !== 'none' && dealAsked(asked)) {
+      keeper.claim(game);
+      return;
+    }
+    if (game.journal !== '') {
+      askedDaily = { daily: game.daily, date: game.date };
+      play(game, ['--journal', game.journal]);
+    } else {
+      play(keeping.blankGame(), []);
+    }
+    // From here this tab keeps the game; an older tab learns so from the storage event.
+    if (keeper.available() && keeper.claim(game) === 'failed') note('keeping', notKept);
+  };
+
+  Module.crossnumberJournalChanged = (text) => {
+    game.journal = text;
+    keep();
+  };
+
+  Module.crossnumberPuzzleDealt = (id, daily) => {
+    if (daily > 0 && pendingDailyDate !== '') askedDaily = { daily, date: pendingDailyDate };
+    pendingDailyDate = '';
+    game.puzzle = id;
+    game.daily = daily;
+    game.date = daily > 0 && askedDaily.daily === daily ? askedDaily.date : '';
+    game.solutionOpened = false;
+    game.holds = false;
+    showPuzzle();
+    showAnswerWord();
+    note('share', '');
+    keep();
+  };
+
+  Module.crossnumberAnswerHolds = (holds) => {
+    game.holds = holds;
+    showAnswerWord();
+  };
+
+  Module.crossnumberSolutionOpened = () => {
+    game.solutionOpened = true;
+  };
+
+  // Undo and redo: a fresh program replays the journal the old one hands over.
+  Module.crossnumberRestart = (text) => {
+    game.journal = text;
+    game.ended = false;
+    keep();
+    play(game, ['--journal', text]);
+  };
+
+  // The start argument was refused (a bad id or date, a journal the program cannot replay); the
+  // program runs from the clock. A kept journal it refused is set aside, not offered again.
+  Module.crossnumberStartRefused = (reason) => {
+    const fromJournal = Array.isArray(Module.arguments) && Module.arguments[0] === '--journal';
+    if (fromJournal) {
+      note('kept', 'The kept game could not be restored (' + reason + '); it was set aside and a new game starts.');
+      keeper.setAside(keeping.recordText(game, ''));
+      game = keeping.blankGame();
+      showPuzzle();
+      keep();
+    } else {
+      note('start', reason + '; this is a puzzle from the clock.');
+    }
+  };
+
+  const keptGameEnded = () => {
+    game.ended = true;
+    keep();
+  };
+
+  // Play again after the end: a fresh game; the finished one is not kept.
+  const playAgainFresh = () => {
+    game = keeping.blankGame();
+    keep();
+    play(game, []);
+  };
+
+  document.getElementById('undo').addEventListener('click', () => {
+    if ((running || ended) && Module._crossnumber_undo) Module._crossnumber_undo();
+    canvas.focus();
+  });
+  document.getElementById('redo').addEventListener('click', () => {
+    if ((running || ended) && Module._crossnumber_redo) Module._crossnumber_redo();
+    canvas.focus();
+  });
+  for (const id of ['undo', 'redo']) {
+    document.getElementById(id).addEventListener('pointerdown', (event) => event.preventDefault());
+  }
+
+  document.getElementById('today').addEventListener('click', (event) => {
+    event.preventDefault();
+    dealAsked({ kind: 'daily', date: keeping.localDate(new Date()) });
+  });
+  window.addEventListener('hashchange', () => {
+    const asked = askedForByAddress();
+    if (asked.kind !== 'none') dealAsked(asked);
+  });
+
+  gameAction.addEventListener('click', () => {
+    if (keeper.keptElsewhere()) {
+      if (keeper.claim(game) === 'saved') note('tabs', '');
+      showGameAction();
+      return;
+    }
+    const back = keeper.swapPrevious(game);
+    if (!back) return;
+    showGameAction();
+    askedDaily = { daily: back.daily, date: back.date };
+    note('start', '');
+    play(back, back.journal === '' ? [] : ['--journal', back.journal]);
+    keep();
+  });
+
+  // Another tab's write: from now on that tab keeps the game, and this one says so.
+  window.addEventListener('storage', (event) => {
+    if (!keeper.otherTabWrote(event)) return;
+    note('tabs', 'This game is open in a newer tab, which keeps its progress; moves here are not kept.');
+    showGameAction();
+  });
+
+  shareButton.addEventListener('click', async () => {
+    if (game.puzzle === '') return;
+    const data = keeping.shareData(game, location.href);
+    const outcome = await keeping.share(data, navigator);
+    if (outcome === 'copied') note('share', 'The link is copied: ' + data.text + ' ' + data.url);
+    else if (outcome === 'shown') note('share', 'Copy this link:', data.url);
+    else note('share', '');
+  });
+
+  answerWordBox.checked = setting('answerWord') ?? true;
+  answerWordBox.addEventListener('change', () => {
+    keepSetting('answerWord', answerWordBox.checked);
+    showAnswerWord();
+    canvas.focus();
+  });
+
+  startKeptGame();
+  showGameAction();
 
   // ---------------------------------------------------------------- offline
 
