@@ -287,7 +287,6 @@
   const keeper = keeping.openKeeping(keeping.browserStorage(), keeping.newTabName());
   const puzzleName = document.getElementById('puzzle-name');
   const shareButton = document.getElementById('share');
-  const gameAction = document.getElementById('game-action');
   const answerWordBox = document.getElementById('answer-word');
   const notesLine = document.getElementById('notes');
 
@@ -298,36 +297,48 @@
   let pendingDailyDate = '';
 
   // The page's lines, by what they are about; each is text only (ids from the address among
-  // them are never markup). A new line is also said to screen readers.
+  // them are never markup), with a link to copy or a button where it offers one. A new line is
+  // also said to screen readers.
   const notes = new Map();
   const showNotes = () => {
+    // (No destructuring here: the build's JavaScript optimiser mangles it.)
     const parts = [];
-    for (const [kind, note] of notes) {
+    notes.forEach((shown, kind) => {
       const part = document.createElement('span');
       part.className = kind;
-      part.textContent = note.text;
-      if (note.link) {
+      part.textContent = shown.text;
+      if (shown.link) {
         const link = document.createElement('input');
         link.readOnly = true;
-        link.value = note.link;
+        link.value = shown.link;
         link.setAttribute('aria-label', 'Link to the puzzle');
         link.addEventListener('focus', () => link.select());
         part.append(' ', link);
       }
+      // The button first: a long line is cut at the legend's size, and the button stays in it.
+      if (shown.action) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = shown.action.label;
+        button.addEventListener('click', shown.action.run);
+        part.prepend(button, ' ');
+      }
       parts.push(part);
-    }
+    });
     notesLine.replaceChildren(...parts);
-    notesLine.title = [...notes.values()].map((note) => note.text + (note.link ? ' ' + note.link : '')).join(' · ');
-    notesLine.classList.toggle('holds', notes.has('answer'));
+    notesLine.title = [...notes.values()].map((shown) => shown.text + (shown.link ? ' ' + shown.link : '')).join(' · ');
   };
-  const note = (kind, text, link = '') => {
+  const note = (kind, text, extra = {}) => {
+    const link = extra.link || '';
+    const action = extra.action || null;
     const before = notes.get(kind);
     if (!text) {
       if (!before) return;
       notes.delete(kind);
     } else {
-      if (before && before.text === text && before.link === link) return;
-      notes.set(kind, { text, link });
+      if (before && before.text === text && before.link === link &&
+          (before.action && before.action.label) === (action && action.label)) return;
+      notes.set(kind, { text, link, action });
       announce(text);
     }
     showNotes();
@@ -348,22 +359,21 @@
     else if (outcome === 'too-large') note('keeping', 'This game has grown too long to keep; progress from here won\'t be kept.');
   };
 
-  // The button beside the id: the game one step back, or, while a newer tab keeps the game, this
-  // tab's game taken back.
+  // The game one step back, offered while there is one and this tab keeps the game.
   const showGameAction = () => {
-    if (keeper.keptElsewhere()) {
-      gameAction.textContent = 'Keep this tab\'s game';
-      gameAction.hidden = false;
-    } else {
-      gameAction.textContent = 'Back to your game';
-      gameAction.hidden = keeper.previous() === null;
-    }
+    const offered = !keeper.keptElsewhere() && keeper.previous() !== null;
+    note('back', offered ? 'Your other game is one step back.' : '', { action: { label: 'Back to your game', run: backToOtherGame } });
   };
 
   const showPuzzle = () => {
-    const name = game.puzzle === '' ? '' : game.daily > 0 ? `Daily #${game.daily} · puzzle ${game.puzzle}`
-                                                          : `Puzzle ${game.puzzle}`;
-    puzzleName.textContent = name;
+    // The words before the id go on touch screens, for room; the title keeps the whole name.
+    const word = game.puzzle === '' ? '' : game.daily > 0 ? `Daily #${game.daily} · puzzle ` : 'Puzzle ';
+    const name = game.puzzle;
+    const wordPart = document.createElement('span');
+    wordPart.className = 'word';
+    wordPart.textContent = word;
+    puzzleName.replaceChildren(wordPart, name);
+    puzzleName.title = word + name;
     shareButton.disabled = game.puzzle === '';
   };
 
@@ -516,12 +526,12 @@
     if (asked.kind !== 'none') dealAsked(asked);
   });
 
-  gameAction.addEventListener('click', () => {
-    if (keeper.keptElsewhere()) {
-      if (keeper.claim(game) === 'saved') note('tabs', '');
-      showGameAction();
-      return;
-    }
+  const takeGameBack = () => {
+    if (keeper.claim(game) === 'saved') note('tabs', '');
+    showGameAction();
+  };
+
+  function backToOtherGame() {
     const back = keeper.swapPrevious(game);
     if (!back) return;
     showGameAction();
@@ -529,12 +539,13 @@
     note('start', '');
     play(back, back.journal === '' ? [] : ['--journal', back.journal]);
     keep();
-  });
+  }
 
   // Another tab's write: from now on that tab keeps the game, and this one says so.
   window.addEventListener('storage', (event) => {
     if (!keeper.otherTabWrote(event)) return;
-    note('tabs', 'This game is open in a newer tab, which keeps its progress; moves here are not kept.');
+    note('tabs', 'This game is open in a newer tab, which keeps its progress; moves here are not kept.',
+      { action: { label: 'Keep this tab\'s game', run: takeGameBack } });
     showGameAction();
   });
 
@@ -543,10 +554,32 @@
     const data = keeping.shareData(game, location.href);
     const outcome = await keeping.share(data, navigator);
     if (outcome === 'copied') note('share', 'The link is copied: ' + data.text + ' ' + data.url);
-    else if (outcome === 'shown') note('share', 'Copy this link:', data.url);
+    else if (outcome === 'shown') note('share', 'Copy this link:', { link: data.url });
     else note('share', '');
   });
 
+  // With a mouse the puzzle's line sits under the title with the word's setting in it. On a
+  // touch screen held upright the setting goes beside the legend, keeping that line short; held
+  // sideways the line, setting and all, is a column between the picture and the keys, where a
+  // picture limited by the height leaves room.
+  const answerSetting = document.getElementById('answer-setting');
+  const puzzleBar = document.getElementById('puzzle-bar');
+  const coarsePointer = matchMedia('(pointer: coarse)');
+  const sideways = matchMedia('(orientation: landscape)');
+  const placePuzzleLine = () => {
+    if (coarsePointer.matches && sideways.matches) {
+      document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
+      puzzleBar.append(answerSetting);
+    } else {
+      document.querySelector('header').append(puzzleBar);
+      if (coarsePointer.matches) document.querySelector('footer').append(answerSetting);
+      else puzzleBar.append(answerSetting);
+    }
+    layoutCanvas();
+  };
+  placePuzzleLine();
+  coarsePointer.addEventListener('change', placePuzzleLine);
+  sideways.addEventListener('change', placePuzzleLine);
   answerWordBox.checked = setting('answerWord') ?? true;
   answerWordBox.addEventListener('change', () => {
     keepSetting('answerWord', answerWordBox.checked);
