@@ -290,6 +290,9 @@
   const answerWordBox = document.getElementById('answer-word');
   const notesLine = document.getElementById('notes');
 
+  // The page's own buttons leave the keyboard with the game, as the on-screen keys do.
+  const keepFocusOnPress = (button) => button.addEventListener('pointerdown', (event) => event.preventDefault());
+
   // The game of the program now running, as the page keeps it.
   let game = keeping.blankGame();
   // The date of the daily puzzle last asked for, to link a daily puzzle by its date.
@@ -320,7 +323,11 @@
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = shown.action.label;
-        button.addEventListener('click', shown.action.run);
+        keepFocusOnPress(button);
+        button.addEventListener('click', () => {
+          shown.action.run();
+          canvas.focus();
+        });
         part.prepend(button, ' ');
       }
       parts.push(part);
@@ -513,9 +520,7 @@
     if ((running || ended) && Module._crossnumber_redo) Module._crossnumber_redo();
     canvas.focus();
   });
-  for (const id of ['undo', 'redo']) {
-    document.getElementById(id).addEventListener('pointerdown', (event) => event.preventDefault());
-  }
+  for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
 
   document.getElementById('today').addEventListener('click', (event) => {
     event.preventDefault();
@@ -556,6 +561,10 @@
     if (outcome === 'copied') note('share', 'The link is copied: ' + data.text + ' ' + data.url);
     else if (outcome === 'shown') note('share', 'Copy this link:', { link: data.url });
     else note('share', '');
+    // The link shown is selected for copying by hand; else the game has the keyboard again.
+    const link = notesLine.querySelector('.share input');
+    if (outcome === 'shown' && link) link.focus();
+    else canvas.focus();
   });
 
   // With a mouse the puzzle's line sits under the title with the word's setting in it. On a
