@@ -132,17 +132,19 @@ test('two tabs: the older one learns of the newer one, stops keeping, and can ta
   }
 });
 
-test('an address that names no puzzle gives one line and a game from the clock', async () => {
-  const { page, context, problems } = await openGame(browser, server);
+test('an address that names no puzzle gives one line and a game from the clock, on load and while open', async () => {
+  const { page, context, problems } = await openGame(browser, server,
+    { url: server.url + '#<img%0Asrc=x%20onerror=alert(1)>' });
   try {
-    await page.goto(server.url + '#<img%0Asrc=x%20onerror=alert(1)>');
-    await page.reload();
     await waitForNote(page, /^No puzzle has the id "<img\nsrc=x onerror=alert\(1\)>"; this is a puzzle from the clock\.$/);
     // The id is text, never markup; the address is cleared so that a reload keeps the game.
     assert.equal(await page.locator('#notes img').count(), 0);
     assert.equal(new URL(page.url()).hash, '');
     await waitForPicture(page, titleFrames());
     assert.ok(await page.getByRole('link', { name: 'Today\'s puzzle' }).isVisible());
+    await page.evaluate(() => { location.hash = 'x'.repeat(80); });
+    await waitForNote(page, /^No puzzle has the id "x{64}"/);
+    assert.equal(new URL(page.url()).hash, '');
     assert.deepEqual(problems, []);
   } finally {
     await context.close();

@@ -101,10 +101,12 @@
     showKeys(showKeysBox.checked);
     canvas.focus();
   });
+  // The game has the keyboard again before the layout, so that the focus hint, gone by then,
+  // does not narrow the place the picture is laid out in.
   wholePixelsBox.addEventListener('change', () => {
     keepSetting('wholePixels', wholePixelsBox.checked);
-    layoutCanvas();
     canvas.focus();
+    layoutCanvas();
   });
 
   // ---------------------------------------------------------------- full screen
