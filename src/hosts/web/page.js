@@ -576,14 +576,18 @@
   const answerSetting = document.getElementById('answer-setting');
   const puzzleBar = document.getElementById('puzzle-bar');
   const coarsePointer = matchMedia('(pointer: coarse)');
-  const sideways = matchMedia('(orientation: landscape)');
+  const sideways = matchMedia('(orientation: landscape) and (pointer: coarse), (orientation: landscape) and (max-height: 500px)');
+  const footer = document.querySelector('footer');
   const placePuzzleLine = () => {
-    if (coarsePointer.matches && sideways.matches) {
+    if (sideways.matches) {
+      // The lines under the game share the top of such a screen with the title: the page's own
+      // lines go into the column too.
       document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
-      puzzleBar.append(answerSetting);
+      puzzleBar.append(answerSetting, notesLine);
     } else {
       document.querySelector('header').append(puzzleBar);
-      if (coarsePointer.matches) document.querySelector('footer').append(answerSetting);
+      footer.prepend(notesLine);
+      if (coarsePointer.matches) footer.append(answerSetting);
       else puzzleBar.append(answerSetting);
     }
     layoutCanvas();
