@@ -569,10 +569,10 @@
     else canvas.focus();
   });
 
-  // With a mouse the puzzle's line sits under the title with the word's setting in it. On a
-  // touch screen held upright the setting goes beside the legend, keeping that line short; held
-  // sideways the line, setting and all, is a column between the picture and the keys, where a
-  // picture limited by the height leaves room.
+  // With a mouse the puzzle's line sits under the title and the word's setting among the
+  // others. On a touch screen held upright the setting goes beside the legend, keeping the
+  // header short; held sideways (or in a short window) the line, setting and all, is a narrow
+  // column between the picture and the keys, where a picture limited by the height leaves room.
   const answerSetting = document.getElementById('answer-setting');
   const puzzleBar = document.getElementById('puzzle-bar');
   const coarsePointer = matchMedia('(pointer: coarse)');
@@ -588,7 +588,7 @@
       document.querySelector('header').append(puzzleBar);
       footer.prepend(notesLine);
       if (coarsePointer.matches) footer.append(answerSetting);
-      else puzzleBar.append(answerSetting);
+      else document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
     }
     layoutCanvas();
   };
