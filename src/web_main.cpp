@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -17,7 +17,7 @@
 #include "machine/KeyTable.h"
 
 // Tells the page that the program has ended, with its exit status.
-EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
+EM_JS(void, crossnumber_ended_early, (int status), { Module.crossnumberEnded(status); });
 
 // Tells the page that the program is there to take its events.
 EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
@@ -58,7 +58,7 @@ int run() {
     } catch (const ProgramEnd& end) {
         return end.status;
     } catch (const std::bad_alloc&) {
-        std::cerr << "crossnumber: out of memory\n";
+        std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
     }
     return 0;
@@ -126,6 +126,6 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int whol
 
 int main() {
     const int status = crossnumber::run();
-    crossnumber_ended(status);
+    crossnumber_ended_early(status);
     return status;
 }

@@ -46,6 +46,7 @@ public:
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
+    void programEnding(int /*status*/) override {}
 
 private:
     using Clock = std::chrono::steady_clock;

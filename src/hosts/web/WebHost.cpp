@@ -45,6 +45,12 @@ EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.cross
 // Tells the page that the closing screen stays until a key (or a tap) ends the program.
 EM_JS(void, crossnumber_finalScreenHeld, (), { Module.crossnumberFinalScreenHeld(); });
 
+// Tells the page that the program has ended, with its exit status.
+EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
+
+// Waits for good: the program's flow stays where it is, with no timer and nothing to wake it.
+EM_ASYNC_JS(void, crossnumber_stayEnded, (), { await new Promise(() => {}); });
+
 EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
 
 // Milliseconds since local midnight.
@@ -308,6 +314,13 @@ void WebHost::holdFinalScreen(const DisplayMemory& display) {
     // The program has ended: the closing screen stays, without the blinking cursor.
     render(display, false);
     drawCanvas();
+}
+
+void WebHost::programEnding(int status) {
+    // The page's build has no exceptions to unwind the flow with: the flow stops here for good,
+    // the last screen showing, and the page starts a fresh program when the player plays again.
+    crossnumber_ended(status);
+    for (;;) crossnumber_stayEnded();
 }
 
 }  // namespace crossnumber

@@ -37,6 +37,7 @@ public:
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
+    void programEnding(int status) override;
 
     // Events of the page, handled while the program waits. keyDown returns the keys the press
     // gives (also when they are not buffered, as for a key the page no longer holds down).
