@@ -14,14 +14,15 @@
 // its timers; only the time of day comes from the local clock (Date).
 
 // Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize). A
-// negative time sleeps with no timer at all, until the page wakes it.
+// negative time sleeps with no timer at all, until the page wakes it. Once the page has stopped
+// this instance (crossnumberStopped), no sleep of it ends.
 EM_ASYNC_JS(void, crossnumber_sleep, (double milliseconds), {
     await new Promise(resolve => {
         let timer = null;
         const wake = () => {
             if (timer !== null) clearTimeout(timer);
             if (Module.crossnumberWake === wake) Module.crossnumberWake = null;
-            resolve();
+            if (!Module.crossnumberStopped) resolve();
         };
         if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
         Module.crossnumberWake = wake;

@@ -3,11 +3,26 @@
 // offline cache.
 // The program and the key table live in the compiled code; this part reads the page's events
 // and hands them on.
+//
+// The program is loaded once and started as often as the page likes. index.html fetches and
+// compiles crossnumber.wasm while the page is still read (window.crossnumberCode, a promise of
+// the compiled WebAssembly.Module); crossnumber.js defines createCrossnumber, which makes a
+// fresh program instance from it (its own memory, from the program's start), and then runs
+// this script once.
+//   startProgram(options)  stops the running program, if any, and starts a fresh one on the
+//                          canvas; gives a promise of the new instance. `options` is kept on the
+//                          instance as crossnumberOptions, for what a start is to carry (such as
+//                          a journal text to replay).
+//   stopProgram()          stops the running program for good: it never wakes again.
+// The event handlers below always talk to the running instance (`program`).
 
 (() => {
   const canvas = document.getElementById('screen');
   const status = document.getElementById('status');
-  Module.canvas = canvas;
+  // The running program's instance (its exports and the hooks below), once it takes events.
+  let program = null;
+  // What every instance calls on the page, set below.
+  const hooks = {};
 
   // KeyboardEvent.code to the key's USB HID usage, the numbering of the key table. Keys not
   // listed give their character by the layout (KeyboardEvent.key).
@@ -30,7 +45,7 @@
   let ended = false;
 
   const wake = () => {
-    if (Module.crossnumberWake) Module.crossnumberWake();
+    if (program?.crossnumberWake) program.crossnumberWake();
   };
 
   const showFocusHint = () => {
@@ -78,7 +93,7 @@
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
-    const size = running ? Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
+    const size = running ? program._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
                                                            wholePixelsBox.checked ? 1 : 0) : 0;
     const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
     const pictureHeight = size > 0 ? size % 65536 : (pictureWidth * 3) / 4;
@@ -132,7 +147,7 @@
   // code) into the same queue as the keyboard.
   const pressOnScreenKey = (button) => {
     if (!running) return;
-    Module._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
+    program._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
   for (const button of document.querySelectorAll('#keys button')) {
@@ -147,7 +162,7 @@
   // longer has is emptied.
   const screenText = document.getElementById('screen-text');
   const textRows = [];
-  Module.crossnumberShowTextRow = (row, text) => {
+  hooks.crossnumberShowTextRow = (row, text) => {
     if (row < 1) return;
     while (textRows.length < row) {
       const line = document.createElement('p');
@@ -179,7 +194,7 @@
     if (announced) lines[lines.length - 1].textContent += '\u00a0';
     announcement.replaceChildren(...lines);
   };
-  Module.crossnumberAnnounce = announce;
+  hooks.crossnumberAnnounce = announce;
 
   const lockBits = (event) =>
     (event.getModifierState('NumLock') ? 32 : 0) | (event.getModifierState('CapsLock') ? 64 : 0) |
@@ -196,7 +211,7 @@
     const altGraph = event.getModifierState('AltGraph');
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
-    const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
+    const reads = program._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
     // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
     // the page's.
     const fullScreenKey = reads === 2 && event.code !== 'F11';
@@ -206,11 +221,11 @@
   };
 
   const onKeyUp = (event) => {
-    if (running) Module._crossnumber_keyUp(places[event.code] || 0);
+    if (running) program._crossnumber_keyUp(places[event.code] || 0);
   };
 
   const onFocusChange = () => {
-    if (running) Module._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
+    if (running) program._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
     showFocusHint();
   };
 
@@ -231,31 +246,31 @@
     const rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
     const scale = pictureWidthInPlace / rect.width;
-    Module._crossnumber_pointerPress((event.clientX - rect.left) * scale, (event.clientY - rect.top) * scale);
+    program._crossnumber_pointerPress((event.clientX - rect.left) * scale, (event.clientY - rect.top) * scale);
     wake();
   });
   window.addEventListener('resize', layoutCanvas);
   if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(canvasPlace);
   document.addEventListener('visibilitychange', wake);
 
-  Module.onRuntimeInitialized = () => {
-    running = true;
-  };
   // The program exists from here: it lays the picture out.
-  Module.crossnumberStarted = () => layoutCanvas();
+  hooks.crossnumberStarted = () => layoutCanvas();
 
   const playAgain = document.getElementById('again');
-  playAgain.addEventListener('click', () => location.reload());
+  playAgain.addEventListener('click', () => {
+    startProgram();
+    canvas.focus();
+  });
 
   // The closing screen stays until a key or a tap: the line beside the picture says so.
-  Module.crossnumberFinalScreenHeld = () => {
+  hooks.crossnumberFinalScreenHeld = () => {
     document.body.classList.add('closing');
     status.className = 'closing';
     status.textContent = 'Tap or press any key to end the game.';
     announce(status.textContent);
   };
 
-  Module.crossnumberEnded = (code) => {
+  hooks.crossnumberEnded = (code) => {
     running = false;
     ended = true;
     document.body.classList.remove('closing');
@@ -267,11 +282,54 @@
     playAgain.focus();
   };
 
-  Module.onAbort = () => {
+  hooks.onAbort = () => {
     running = false;
     ended = true;
     status.className = 'ended';
     status.textContent = 'The game could not run in this browser.';
+  };
+
+  // ---------------------------------------------------------------- the program
+
+  const stopProgram = () => {
+    if (program) {
+      // Its sleeps never end from here: no timer of its own wakes it, and the page forgets it.
+      program.crossnumberStopped = true;
+      if (program.crossnumberWake) program.crossnumberWake();
+    }
+    program = null;
+    running = false;
+  };
+
+  // A fresh instance of the compiled program, the page as at its start.
+  const startProgram = (options = {}) => {
+    stopProgram();
+    ended = false;
+    document.body.classList.remove('closing', 'ended');
+    status.textContent = '';
+    status.className = '';
+    playAgain.hidden = true;
+    announcement.replaceChildren();
+    screenText.replaceChildren();
+    textRows.length = 0;
+    const instance = {
+      ...hooks,
+      canvas,
+      crossnumberOptions: options,
+      // Every instance from the one module the page compiled at its start.
+      instantiateWasm: (imports, receive) => {
+        window.crossnumberCode.then((code) => WebAssembly.instantiate(code, imports)
+          .then((made) => receive(made, code)))
+          .catch((error) => instance.onAbort(error));
+        return {};
+      },
+      // The instance takes the page's events from here: its main() runs straight after.
+      onRuntimeInitialized: () => {
+        program = instance;
+        running = true;
+      },
+    };
+    return createCrossnumber(instance);
   };
 
   // ---------------------------------------------------------------- offline
@@ -284,4 +342,5 @@
   layoutCanvas();
   canvas.focus();
   showFocusHint();
+  startProgram();
 })();
