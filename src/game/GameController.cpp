@@ -130,4 +130,9 @@ void GameController::quit() {
     drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
 }
 
+std::optional<CloseUpOffer> closeUpOffer(GamePhase phase) {
+    if (phase != GamePhase::Board) return std::nullopt;
+    return CloseUpOffer{boardBox(), smallestOpenCellSide()};
+}
+
 }  // namespace crossnumber

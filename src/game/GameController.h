@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
@@ -15,6 +16,15 @@ namespace crossnumber {
 // Where the run is: on the title screen, playing a board, showing the Solution view over it,
 // clearing the board for the next puzzle, or on the closing screen.
 enum class GamePhase { Title, Board, Solution, Refreshing, Closing };
+
+// What a small screen may show enlarged so that a finger can hit the open cells: the board in
+// play has its box (boardBox()); the title, the Solution view, the board cleared for the next
+// puzzle and the closing screen show the whole picture.
+struct CloseUpOffer {
+    PixelBox box;
+    int smallestCellSide = 0;  // in picture pixels
+};
+[[nodiscard]] std::optional<CloseUpOffer> closeUpOffer(GamePhase phase);
 
 // The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
 class GameController {
