@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -71,7 +71,7 @@ int run() {
         crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
         return runGame(page->host());
     } catch (const std::bad_alloc&) {
-        std::cerr << "crossnumber: out of memory\n";
+        std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
     }
 }
