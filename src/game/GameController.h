@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
@@ -21,6 +24,12 @@ class GameController {
 public:
     GameController(ScreenServices& screen, KeyboardServices& keyboard);
 
+    // Deals the run's first puzzle from this deal instead of the clock; later puzzles come from
+    // the clock as always, the random source carrying on from the dealt one.
+    void dealFirstPuzzleFrom(PuzzleDeal deal) { firstDeal_ = std::move(deal); }
+    // Told what each puzzle's generation read, right after it and before its board is drawn.
+    void onPuzzleDealt(std::function<void(const PuzzleDeal&)> observer) { puzzleDealt_ = std::move(observer); }
+
     // Never returns: the run ends inside the exit screen, which ends the program.
     [[noreturn]] void run();
 
@@ -39,6 +48,8 @@ public:
     [[nodiscard]] GameScreen screen() const { return shown_; }
     // The puzzles dealt so far in this run, the one in play included.
     [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
+    // What the generation of the puzzle in play read.
+    [[nodiscard]] const PuzzleDeal& deal() const { return generator_.lastDeal(); }
 
 private:
     void runPass();
@@ -58,6 +69,8 @@ private:
     KeyText key_;
     GameScreen shown_ = GameScreen::Title;
     int puzzlesDealt_ = 0;
+    std::optional<PuzzleDeal> firstDeal_;
+    std::function<void(const PuzzleDeal&)> puzzleDealt_;
 };
 
 }  // namespace crossnumber
