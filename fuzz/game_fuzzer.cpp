@@ -42,6 +42,7 @@
 #include "FuzzChecks.h"
 #include "screens/BoardScreen.h"
 #include "screens/SolutionView.h"
+#include "support/BoardText.h"
 #include "support/GridRules.h"
 #include "support/HeadlessRun.h"
 
@@ -274,7 +275,7 @@ private:
             require(shows, "an open cell shows a white ░ or a light-green digit");
         }
 
-        const BoardCell current = run_.game.cursor().cell();
+        const testing::TextCell current = testing::textCellOf(run_.game.cursor().cell());
         for (const OpenCell& cell : openCells) {
             const PixelRect marker = markerRect(cell);
             if (cell.row == current.row && cell.column == current.column) {

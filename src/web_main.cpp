@@ -31,7 +31,7 @@ namespace {
 // The whole program. The page's events reach its host while the program waits.
 struct Program {
     Program() {
-        host.setScreenTextReader([this](const DisplayMemory& display) { return screenTextLines(display, game.screen()); });
+        host.setScreenTextReader([this](const DisplayMemory& display) { return screenTextLines(display, game.phase()); });
         host.setScreenObserver([this](const DisplayMemory& display) {
             const std::string said = announcer.screenChanged(display, game);
             if (!said.empty()) crossnumber_announce(said.c_str());

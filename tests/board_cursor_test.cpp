@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/HeadlessHost.h"
 #include "game/BoardCursor.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "machine/KeyCodes.h"
 #include "screens/BoardScreen.h"
+#include "support/BoardText.h"
 #include "support/HeadlessRun.h"
 #include "support/ScreenReader.h"
 
@@ -17,25 +19,35 @@ namespace crossnumber {
 namespace {
 
 using testing::HeadlessRun;
+using testing::textCellOf;
 using testing::noon;
 using testing::readCell;
 
 using Direction = CursorDirection;
 
+// The move table is written in the text rows and columns where the board shows the cells.
+constexpr GridPosition at(int textRow, int textColumn) { return testing::cellAtText(textRow, textColumn); }
+
 // The complete move table: from, then Up, Down, Left, Right.
 struct MoveRow {
-    BoardCell from, up, down, left, right;
+    GridPosition from, up, down, left, right;
 };
 constexpr MoveRow moveTable[] = {
-    {{7, 11}, {15, 11}, {11, 11}, {9, 7}, {7, 19}},    {{7, 19}, {15, 19}, {11, 19}, {7, 11}, {9, 23}},
-    {{9, 7}, {13, 7}, {13, 7}, {11, 11}, {9, 15}},     {{9, 15}, {13, 15}, {13, 15}, {9, 7}, {9, 23}},
-    {{9, 23}, {13, 23}, {13, 23}, {9, 15}, {11, 19}},  {{11, 11}, {7, 11}, {15, 11}, {13, 7}, {11, 19}},
-    {{11, 19}, {7, 19}, {15, 19}, {11, 11}, {13, 23}}, {{13, 7}, {9, 7}, {9, 7}, {15, 11}, {13, 15}},
-    {{13, 15}, {9, 15}, {9, 15}, {13, 7}, {13, 23}},   {{13, 23}, {9, 23}, {9, 23}, {13, 15}, {15, 19}},
-    {{15, 11}, {11, 11}, {7, 11}, {7, 19}, {15, 19}},  {{15, 19}, {11, 19}, {7, 19}, {15, 11}, {7, 11}},
+    {at(7, 11), at(15, 11), at(11, 11), at(9, 7), at(7, 19)},
+    {at(7, 19), at(15, 19), at(11, 19), at(7, 11), at(9, 23)},
+    {at(9, 7), at(13, 7), at(13, 7), at(11, 11), at(9, 15)},
+    {at(9, 15), at(13, 15), at(13, 15), at(9, 7), at(9, 23)},
+    {at(9, 23), at(13, 23), at(13, 23), at(9, 15), at(11, 19)},
+    {at(11, 11), at(7, 11), at(15, 11), at(13, 7), at(11, 19)},
+    {at(11, 19), at(7, 19), at(15, 19), at(11, 11), at(13, 23)},
+    {at(13, 7), at(9, 7), at(9, 7), at(15, 11), at(13, 15)},
+    {at(13, 15), at(9, 15), at(9, 15), at(13, 7), at(13, 23)},
+    {at(13, 23), at(9, 23), at(9, 23), at(13, 15), at(15, 19)},
+    {at(15, 11), at(11, 11), at(7, 11), at(7, 19), at(15, 19)},
+    {at(15, 19), at(11, 19), at(7, 19), at(15, 11), at(7, 11)},
 };
 
-std::string name(BoardCell cell) { return "(" + std::to_string(cell.row) + "," + std::to_string(cell.column) + ")"; }
+std::string name(GridPosition cell) { return testing::textName(cell); }
 
 TEST(CursorMoves, FollowTheCompleteMoveTable) {
     for (const MoveRow& row : moveTable) {
@@ -51,11 +63,9 @@ TEST(CursorMoves, EveryMoveChangesTheCellAndStaysOnOpenCells) {
     for (const MoveRow& row : moveTable) open.insert({row.from.row, row.from.column});
     ASSERT_EQ(open.size(), 12U);
     for (const MoveRow& row : moveTable) {
-        const int gridRow = (row.from.row - 5) / 2;
-        const int gridColumn = (row.from.column - 3) / 4;
-        EXPECT_TRUE(isOpenCell(gridRow, gridColumn)) << name(row.from);
+        EXPECT_TRUE(isOpenCell(row.from.row, row.from.column)) << name(row.from);
         for (const Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
-            const BoardCell to = cellAfterMove(row.from, d);
+            const GridPosition to = cellAfterMove(row.from, d);
             EXPECT_NE(to, row.from);
             EXPECT_TRUE(open.count({to.row, to.column}) == 1) << name(row.from) << " -> " << name(to);
         }
@@ -64,11 +74,11 @@ TEST(CursorMoves, EveryMoveChangesTheCellAndStaysOnOpenCells) {
 
 // Repeated presses end in a fixed cycle, and Left is not the reverse of Right.
 TEST(CursorMoves, RepeatedRightAndLeftEndInTheirCycles) {
-    const std::vector<BoardCell> rightCycle{{7, 11}, {7, 19}, {9, 23}, {11, 19}, {13, 23}, {15, 19}};
-    const std::vector<BoardCell> leftCycle{{7, 19}, {7, 11}, {9, 7}, {11, 11}, {13, 7}, {15, 11}};
+    const std::vector<GridPosition> rightCycle{at(7, 11), at(7, 19), at(9, 23), at(11, 19), at(13, 23), at(15, 19)};
+    const std::vector<GridPosition> leftCycle{at(7, 19), at(7, 11), at(9, 7), at(11, 11), at(13, 7), at(15, 11)};
     for (const auto& [direction, cycle] : {std::pair{Direction::Right, rightCycle}, std::pair{Direction::Left, leftCycle}}) {
         for (const MoveRow& row : moveTable) {
-            BoardCell cell = row.from;
+            GridPosition cell = row.from;
             for (int i = 0; i < 12; ++i) cell = cellAfterMove(cell, direction);
             // After 12 presses from anywhere the cursor is on the cycle and walks it in order.
             auto at = std::find(cycle.begin(), cycle.end(), cell);
@@ -102,7 +112,7 @@ protected:
 
 TEST_F(CursorMarker, ResetDrawsTheMarkerUnderTheFirstOpenCell) {
     cursor.reset(screen);
-    EXPECT_EQ(cursor.cell(), (BoardCell{7, 11}));
+    EXPECT_EQ(cursor.cell(), at(7, 11));
     EXPECT_EQ(cursor.markerX(), 80);
     EXPECT_EQ(cursor.markerY(), 58);
     expectMarker(80, 114, 14);
@@ -124,7 +134,7 @@ TEST_F(CursorMarker, MoveErasesTheOldMarkerAndDrawsTheNewOne) {
 TEST_F(CursorMarker, BottomRightOpenCellsMarkerIsOnScreenLine242) {
     cursor.reset(screen);
     for (const Direction d : {Direction::Up, Direction::Right}) cursor.move(screen, d);  // (15,11), (15,19)
-    EXPECT_EQ(cursor.cell(), (BoardCell{15, 19}));
+    EXPECT_EQ(cursor.cell(), at(15, 19));
     EXPECT_EQ(cursor.markerX(), 144);
     EXPECT_EQ(cursor.markerY(), 186);
     expectMarker(144, 242, 14);
@@ -134,10 +144,10 @@ TEST_F(CursorMarker, EveryCellsMarkerLiesOnTheThirdLineOfTheRowBelow) {
     cursor.reset(screen);
     for (int i = 0; i < 12; ++i) {
         cursor.move(screen, i % 3 == 0 ? Direction::Down : Direction::Right);
-        const BoardCell cell = cursor.cell();
-        EXPECT_EQ(cursor.markerX(), cell.column * 8 - 8);
-        EXPECT_EQ(cursor.markerY(), cell.row * 16 - 54);
-        expectMarker(cell.column * 8 - 8, cell.row * 16 + 2, 14);
+        const testing::TextCell text = textCellOf(cursor.cell());
+        EXPECT_EQ(cursor.markerX(), text.column * 8 - 8);
+        EXPECT_EQ(cursor.markerY(), text.row * 16 - 54);
+        expectMarker(text.column * 8 - 8, text.row * 16 + 2, 14);
     }
     EXPECT_EQ(host.skippedFailures(), 0);
 }
@@ -145,28 +155,28 @@ TEST_F(CursorMarker, EveryCellsMarkerLiesOnTheThirdLineOfTheRowBelow) {
 TEST(CursorInPlay, ArrowsMoveTheCursorAndDigitsFollowIt) {
     HeadlessRun run;
     run.host.setTimeOfDay(noon);
-    run.host.pressExtendedKey(77);  // Right: (7,19)
+    run.host.pressExtendedKey(scan::right);  // Right: (7,19)
     run.host.pressKeys("7");
-    run.host.pressExtendedKey(80);  // Down: (11,19)
+    run.host.pressExtendedKey(scan::down);  // Down: (11,19)
     run.host.pressKey(KeyText{'\0', 'h'});  // upper-cased to Up: (7,19)
-    run.host.pressExtendedKey(75);  // Left: (7,11)
+    run.host.pressExtendedKey(scan::left);  // Left: (7,11)
     run.host.pressKeys("4");
     EXPECT_FALSE(run.run().has_value());
     EXPECT_EQ(readCell(run.memory(), 7, 19)->character, '7');
     EXPECT_EQ(readCell(run.memory(), 7, 19)->foreground, 10);
     EXPECT_EQ(readCell(run.memory(), 7, 11)->character, '4');
-    EXPECT_EQ(run.game.cursor().cell(), (BoardCell{7, 11}));
+    EXPECT_EQ(run.game.cursor().cell(), at(7, 11));
     EXPECT_EQ(run.host.skippedFailures(), 0);
 }
 
 TEST(CursorInPlay, EveryNewPuzzleStartsOnTheFirstOpenCell) {
     HeadlessRun run;
     run.host.setTimeOfDay(noon);
-    run.host.pressExtendedKey(80);
-    run.host.pressExtendedKey(77);
+    run.host.pressExtendedKey(scan::down);
+    run.host.pressExtendedKey(scan::right);
     run.host.pressKeys("P");
     EXPECT_FALSE(run.run().has_value());
-    EXPECT_EQ(run.game.cursor().cell(), (BoardCell{7, 11}));
+    EXPECT_EQ(run.game.cursor().cell(), at(7, 11));
     EXPECT_EQ(run.screen.textRow(), 7);
     EXPECT_EQ(run.screen.textColumn(), 11);
     EXPECT_EQ(run.memory().pixel(80, 114), 14);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/Cp437.h"
+#include "machine/KeyCodes.h"
 #include "support/HeadlessRun.h"
 #include "support/ScreenReader.h"
 
@@ -21,7 +22,6 @@ using testing::readTextUtf8;
 
 constexpr std::uint8_t shadeBlock = 176;
 
-KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
 
 // The screen after the first board with no key pressed.
 std::vector<std::uint8_t> firstBoardPixels() {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"NineIsADigit", {"9"}, '9', 10},
                       EchoCase{"OneIsADigit", {"1"}, '1', 10},
                       EchoCase{"ZeroIsNotADigit", {"0"}, shadeBlock, 15},
-                      EchoCase{"DigitAfterIgnoredKeys", {"\r", extended(59), "x", "3"}, '3', 10}),
+                      EchoCase{"DigitAfterIgnoredKeys", {"\r", extendedKey(scan::f1), "x", "3"}, '3', 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, EveryKeyOutsideTheTableLeavesTheScreenAlone) {
@@ -89,9 +89,10 @@ TEST(KeyLoop, EveryKeyOutsideTheTableLeavesTheScreenAlone) {
     }
     // Arrows (and the lower-case letter codes that upper-case to them) move the cursor.
     for (int scanCode = 0; scanCode < 256; ++scanCode) {
-        const bool arrow = scanCode == 72 || scanCode == 75 || scanCode == 77 || scanCode == 80 ||
-                           scanCode == 104 || scanCode == 107 || scanCode == 109 || scanCode == 112;
-        if (!arrow) run.host.pressKey(extended(scanCode));
+        const int upperCase = scanCode >= 'a' && scanCode <= 'z' ? scanCode - 'a' + 'A' : scanCode;
+        const bool arrow = upperCase == scan::up || upperCase == scan::left || upperCase == scan::right ||
+                           upperCase == scan::down;
+        if (!arrow) run.host.pressKey(extendedKey(scanCode));
     }
     EXPECT_FALSE(run.run().has_value());
     EXPECT_TRUE(run.host.scriptUsedUp());
@@ -100,10 +101,10 @@ TEST(KeyLoop, EveryKeyOutsideTheTableLeavesTheScreenAlone) {
 }
 
 TEST(KeyLoop, ExtendedKeysAreUpperCasedBeforeTheyAreCompared) {
-    EXPECT_EQ(upperCased(extended(104)), extended(72));
-    EXPECT_EQ(upperCased(extended(112)), extended(80));
-    EXPECT_EQ(upperCased(extended(107)), extended(75));
-    EXPECT_EQ(upperCased(extended(109)), extended(77));
+    EXPECT_EQ(upperCased(extendedKey('h')), extendedKey(scan::up));
+    EXPECT_EQ(upperCased(extendedKey('p')), extendedKey(scan::down));
+    EXPECT_EQ(upperCased(extendedKey('k')), extendedKey(scan::left));
+    EXPECT_EQ(upperCased(extendedKey('m')), extendedKey(scan::right));
     EXPECT_EQ(upperCased("p"), "P");
     EXPECT_EQ(upperCased("\xE4"), "\xE4");  // only a to z change
 }

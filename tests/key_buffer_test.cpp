@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/KeyBuffer.h"
+#include "machine/KeyCodes.h"
 
 namespace crossnumber {
 namespace {
@@ -17,11 +18,11 @@ TEST(KeyBuffer, KeysAndPressesComeOutInTheOrderTheyWentIn) {
     KeyBuffer buffer;
     buffer.pushKey("a");
     buffer.pushPress({10, 20});
-    buffer.pushKey(KeyText{'\0', 77});
+    buffer.pushKey(extendedKey(scan::right));
     buffer.pushPress({-1, 5});
     EXPECT_EQ(buffer.pop(), key("a"));
     EXPECT_EQ(buffer.pop(), press(10, 20));
-    EXPECT_EQ(buffer.pop(), key(KeyText{'\0', 77}));
+    EXPECT_EQ(buffer.pop(), key(extendedKey(scan::right)));
     EXPECT_EQ(buffer.pop(), press(-1, 5));
     EXPECT_TRUE(buffer.pop().empty());
     EXPECT_TRUE(buffer.empty());

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/HeadlessHost.h"
+#include "machine/KeyCodes.h"
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
-#include "hosts/headless/HeadlessHost.h"
 #include "support/TestNames.h"
 
 namespace crossnumber {
@@ -89,10 +90,10 @@ TEST(ReadKey, AReadThatFoundAKeyIsFollowedByOneThatReturnsAtOnce) {
 
 TEST(ReadKey, ReturnsOrdinaryAndExtendedKeysAsTyped) {
     KeyboardFixture f;
-    f.host.pressExtendedKey(72);
-    f.host.pressExtendedKey(80);
-    f.host.pressExtendedKey(75);
-    f.host.pressExtendedKey(77);
+    f.host.pressExtendedKey(scan::up);
+    f.host.pressExtendedKey(scan::down);
+    f.host.pressExtendedKey(scan::left);
+    f.host.pressExtendedKey(scan::right);
     f.host.pressKey(KeyText(1, static_cast<char>(128)));
     f.host.pressKeys("7 q?");
     const std::vector<KeyText> expected{

@@ -15,35 +15,40 @@
 
 #include "game/BoardCursor.h"
 #include "machine/Cp437.h"
+#include "machine/KeyCodes.h"
+#include "support/BoardText.h"
 #include "support/HeadlessRun.h"
 #include "support/ScreenReader.h"
 
 namespace crossnumber {
 namespace {
 
+using testing::cellAtText;
 using testing::HeadlessRun;
 using testing::noon;
 using testing::readCell;
+using testing::textCellOf;
+
+std::string name(GridPosition cell) { return testing::textName(cell); }
 
 constexpr std::array<CursorDirection, 4> allDirections{CursorDirection::Up, CursorDirection::Down,
                                                        CursorDirection::Left, CursorDirection::Right};
 
-std::string name(BoardCell cell) { return "(" + std::to_string(cell.row) + "," + std::to_string(cell.column) + ")"; }
 
 // The middle of a text cell's character, in picture pixels (cells are 8 x 16, counted from 1).
 PicturePoint middleOf(int row, int column) { return {8 * (column - 1) + 4, 16 * (row - 1) + 8}; }
 
 // The fewest moves from one open cell to another, by a plain breadth-first search over the move table.
-int distance(BoardCell from, BoardCell to) {
-    std::vector<BoardCell> seen{from};
-    std::queue<std::pair<BoardCell, int>> queue;
+int distance(GridPosition from, GridPosition to) {
+    std::vector<GridPosition> seen{from};
+    std::queue<std::pair<GridPosition, int>> queue;
     queue.push({from, 0});
     while (!queue.empty()) {
         const auto [cell, steps] = queue.front();
         queue.pop();
         if (cell == to) return steps;
         for (const CursorDirection d : allDirections) {
-            const BoardCell next = cellAfterMove(cell, d);
+            const GridPosition next = cellAfterMove(cell, d);
             if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
             seen.push_back(next);
             queue.push({next, steps + 1});
@@ -54,10 +59,10 @@ int distance(BoardCell from, BoardCell to) {
 
 TEST(ShortestMoves, EveryPairOfOpenCellsIsJoinedByAShortestWayThatEndsThere) {
     int longest = 0;
-    for (const BoardCell from : openCells) {
-        for (const BoardCell to : openCells) {
+    for (const GridPosition from : openCells) {
+        for (const GridPosition to : openCells) {
             const std::vector<CursorDirection> moves = movesBetween(from, to);
-            BoardCell at = from;
+            GridPosition at = from;
             for (const CursorDirection d : moves) at = cellAfterMove(at, d);
             EXPECT_EQ(at, to) << name(from) << " -> " << name(to);
             EXPECT_EQ(static_cast<int>(moves.size()), distance(from, to)) << name(from) << " -> " << name(to);
@@ -70,11 +75,12 @@ TEST(ShortestMoves, EveryPairOfOpenCellsIsJoinedByAShortestWayThatEndsThere) {
 
 TEST(ShortestMoves, FromTheStartCellTheNeighboursAreOneArrowAway) {
     // The start cell's own row of the move table.
-    EXPECT_EQ(movesBetween({7, 11}, {15, 11}), std::vector{CursorDirection::Up});
-    EXPECT_EQ(movesBetween({7, 11}, {11, 11}), std::vector{CursorDirection::Down});
-    EXPECT_EQ(movesBetween({7, 11}, {9, 7}), std::vector{CursorDirection::Left});
-    EXPECT_EQ(movesBetween({7, 11}, {7, 19}), std::vector{CursorDirection::Right});
-    EXPECT_TRUE(movesBetween({7, 11}, {7, 11}).empty());
+    const GridPosition start = cellAtText(7, 11);
+    EXPECT_EQ(movesBetween(start, cellAtText(15, 11)), std::vector{CursorDirection::Up});
+    EXPECT_EQ(movesBetween(start, cellAtText(11, 11)), std::vector{CursorDirection::Down});
+    EXPECT_EQ(movesBetween(start, cellAtText(9, 7)), std::vector{CursorDirection::Left});
+    EXPECT_EQ(movesBetween(start, cellAtText(7, 19)), std::vector{CursorDirection::Right});
+    EXPECT_TRUE(movesBetween(start, start).empty());
 }
 
 // Press points by the board's drawn coordinates: text cell (row r, column c) covers picture pixels
@@ -83,23 +89,23 @@ TEST(CellUnderAPress, FollowsTheBoardsDrawnCells) {
     struct Case {
         const char* what;
         PicturePoint point;
-        std::optional<BoardCell> cell;
+        std::optional<GridPosition> cell;
     };
     const Case cases[] = {
-        {"the start cell's shade block", middleOf(7, 11), BoardCell{7, 11}},
-        {"the bottom-right open cell's shade block", middleOf(15, 19), BoardCell{15, 19}},
-        {"the blank beside a shade block", middleOf(9, 16), BoardCell{9, 15}},
-        {"the start cell's marker", {80, 114}, BoardCell{7, 11}},
-        {"the frame line above the top row", {84, 88}, BoardCell{7, 11}},
+        {"the start cell's shade block", middleOf(7, 11), cellAtText(7, 11)},
+        {"the bottom-right open cell's shade block", middleOf(15, 19), cellAtText(15, 19)},
+        {"the blank beside a shade block", middleOf(9, 16), cellAtText(9, 15)},
+        {"the start cell's marker", {80, 114}, cellAtText(7, 11)},
+        {"the frame line above the top row", {84, 88}, cellAtText(7, 11)},
         {"the grid's outer corner at the top", {32, 80}, std::nullopt},  // over the given cell (1,1)
-        {"the grid's left edge beside (9,7)", {32, 136}, BoardCell{9, 7}},
-        {"the grid's right edge beside (13,23)", {199, 200}, BoardCell{13, 23}},
-        {"the grid's bottom edge under (15,11)", {84, 255}, BoardCell{15, 11}},
+        {"the grid's left edge beside (9,7)", {32, 136}, cellAtText(9, 7)},
+        {"the grid's right edge beside (13,23)", {199, 200}, cellAtText(13, 23)},
+        {"the grid's bottom edge under (15,11)", {84, 255}, cellAtText(15, 11)},
         {"the given cell (7,7)", middleOf(7, 7), std::nullopt},
         {"the given cell (11,15) in the middle", middleOf(11, 15), std::nullopt},
         {"the left half of the frame line between (7,7) and (7,11)", {67, 104}, std::nullopt},
-        {"the right half of that frame line", {68, 104}, BoardCell{7, 11}},
-        {"the top half of the frame line between (7,11) and (9,11)", {84, 119}, BoardCell{7, 11}},
+        {"the right half of that frame line", {68, 104}, cellAtText(7, 11)},
+        {"the top half of the frame line between (7,11) and (9,11)", {84, 119}, cellAtText(7, 11)},
         {"the bottom half of that frame line", {84, 120}, std::nullopt},
         {"a row total", middleOf(7, 29), std::nullopt},
         {"a column total", middleOf(17, 11), std::nullopt},
@@ -124,16 +130,17 @@ TEST(CellUnderAPress, EachBoxIsTheFrameDrawnAroundItsCell) {
         const auto cell = readCell(run.memory(), p.y / 16 + 1, p.x / 8 + 1);
         return cell && crossings.find(static_cast<char>(cell->character)) != std::string_view::npos;
     };
-    for (const BoardCell cell : openCells) {
+    for (const GridPosition cell : openCells) {
         const PixelBox box = cellBox(cell);
-        EXPECT_EQ(readCell(run.memory(), cell.row, cell.column)->character, 176) << name(cell);
+        const testing::TextCell text = textCellOf(cell);
+        EXPECT_EQ(readCell(run.memory(), text.row, text.column)->character, 176) << name(cell);
         for (const PicturePoint corner : {PicturePoint{box.left, box.top}, PicturePoint{box.right, box.top},
                                           PicturePoint{box.left, box.bottom}, PicturePoint{box.right, box.bottom}}) {
             EXPECT_TRUE(isCrossing(corner)) << name(cell) << " corner " << corner.x << "," << corner.y;
         }
         // The whole character cell and its marker are inside.
-        EXPECT_TRUE(box.contains({8 * (cell.column - 1), 16 * (cell.row - 1)})) << name(cell);
-        EXPECT_TRUE(box.contains({8 * cell.column, 16 * cell.row + 2})) << name(cell);
+        EXPECT_TRUE(box.contains({8 * (text.column - 1), 16 * (text.row - 1)})) << name(cell);
+        EXPECT_TRUE(box.contains({8 * text.column, 16 * text.row + 2})) << name(cell);
     }
     // No pixel belongs to two boxes.
     for (std::size_t i = 0; i < openCells.size(); ++i) {
@@ -160,21 +167,21 @@ std::vector<std::uint8_t> screenAfter(const std::function<void(HeadlessHost&)>& 
 
 int scanCode(CursorDirection d) {
     switch (d) {
-        case CursorDirection::Up: return 72;
-        case CursorDirection::Down: return 80;
-        case CursorDirection::Left: return 75;
-        case CursorDirection::Right: return 77;
+        case CursorDirection::Up: return scan::up;
+        case CursorDirection::Down: return scan::down;
+        case CursorDirection::Left: return scan::left;
+        case CursorDirection::Right: return scan::right;
     }
     return 0;
 }
 
 // A shortest way found here, independently of the program's: the arrows a player would press.
-std::vector<CursorDirection> arrowsTo(BoardCell from, BoardCell to) {
+std::vector<CursorDirection> arrowsTo(GridPosition from, GridPosition to) {
     std::vector<CursorDirection> way;
-    BoardCell at = from;
+    GridPosition at = from;
     while (!(at == to)) {
         for (const CursorDirection d : allDirections) {
-            const BoardCell next = cellAfterMove(at, d);
+            const GridPosition next = cellAfterMove(at, d);
             if (distance(next, to) == distance(at, to) - 1) {
                 way.push_back(d);
                 at = next;
@@ -186,10 +193,11 @@ std::vector<CursorDirection> arrowsTo(BoardCell from, BoardCell to) {
 }
 
 TEST(PressInPlay, APressOnAnOpenCellDrawsWhatItsArrowKeysWouldAndADigitLandsThere) {
-    for (const BoardCell target : openCells) {
-        const BoardCell start{7, 11};
+    for (const GridPosition target : openCells) {
+        const GridPosition start = cellAtText(7, 11);
+        const testing::TextCell text = textCellOf(target);
         const auto pressed = screenAfter([&](HeadlessHost& host) {
-            host.pressAt(middleOf(target.row, target.column));
+            host.pressAt(middleOf(text.row, text.column));
             host.pressKeys("5");
         });
         const auto arrows = screenAfter([&](HeadlessHost& host) {
@@ -200,14 +208,14 @@ TEST(PressInPlay, APressOnAnOpenCellDrawsWhatItsArrowKeysWouldAndADigitLandsTher
 
         HeadlessRun run;
         run.host.setTimeOfDay(noon);
-        run.host.pressAt(middleOf(target.row, target.column));
+        run.host.pressAt(middleOf(text.row, text.column));
         run.host.pressKeys("5");
         EXPECT_FALSE(run.run().has_value());
         EXPECT_EQ(run.game.cursor().cell(), target);
-        EXPECT_EQ(readCell(run.memory(), target.row, target.column)->character, '5') << name(target);
-        EXPECT_EQ(readCell(run.memory(), target.row, target.column)->foreground, 10) << name(target);
+        EXPECT_EQ(readCell(run.memory(), text.row, text.column)->character, '5') << name(target);
+        EXPECT_EQ(readCell(run.memory(), text.row, text.column)->foreground, 10) << name(target);
         // The marker under the cell, and none left under the start cell unless it is the target.
-        EXPECT_EQ(run.memory().pixel(target.column * 8 - 8, target.row * 16 + 2), 14) << name(target);
+        EXPECT_EQ(run.memory().pixel(text.column * 8 - 8, text.row * 16 + 2), 14) << name(target);
         if (!(target == start)) {
             EXPECT_EQ(run.memory().pixel(80, 114), 0) << name(target);
         }
@@ -232,7 +240,7 @@ TEST(PressInPlay, PressesAndKeysAreTakenInTheOrderTheyCame) {
     run.host.setTimeOfDay(noon);
     run.host.pressAt(middleOf(13, 7));
     run.host.pressKeys("1");
-    run.host.pressExtendedKey(77);  // Right: (13,15)
+    run.host.pressExtendedKey(scan::right);  // Right: (13,15)
     run.host.pressKeys("2");
     run.host.pressAt(middleOf(15, 19));
     run.host.pressAt(middleOf(9, 23));
@@ -242,7 +250,7 @@ TEST(PressInPlay, PressesAndKeysAreTakenInTheOrderTheyCame) {
     EXPECT_EQ(readCell(run.memory(), 13, 15)->character, '2');
     EXPECT_EQ(readCell(run.memory(), 15, 19)->character, 176);
     EXPECT_EQ(readCell(run.memory(), 9, 23)->character, '3');
-    EXPECT_EQ(run.game.cursor().cell(), (BoardCell{9, 23}));
+    EXPECT_EQ(run.game.cursor().cell(), (cellAtText(9, 23)));
 }
 
 TEST(PressInPlay, APressClosesTheSolutionViewAsSpaceDoes) {
@@ -272,7 +280,7 @@ TEST(PressOnTheTitle, StartsTheGameAtTheSameMomentAKeyWould) {
     byPress.host.pressAt({320, 240});
     EXPECT_FALSE(byPress.run().has_value());
 
-    EXPECT_EQ(byPress.game.cursor().cell(), (BoardCell{7, 11}));
+    EXPECT_EQ(byPress.game.cursor().cell(), (cellAtText(7, 11)));
     EXPECT_EQ(byPress.memory().pixels, byKey.memory().pixels);
     EXPECT_EQ(byPress.host.now(), byKey.host.now());
 }

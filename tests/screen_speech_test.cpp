@@ -9,6 +9,7 @@
 
 #include "game/GameKeys.h"
 #include "game/ScreenSpeech.h"
+#include "machine/KeyCodes.h"
 #include "support/HeadlessRun.h"
 
 namespace crossnumber {
@@ -17,8 +18,8 @@ namespace {
 using testing::HeadlessRun;
 using testing::noon;
 
-KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
-const KeyText up = extended(72), down = extended(80), left = extended(75), right = extended(77);
+const KeyText up = extendedKey(scan::up), down = extendedKey(scan::down), left = extendedKey(scan::left),
+              right = extendedKey(scan::right);
 
 std::string numbered(const std::vector<std::string>& lines) {
     std::string out;
@@ -32,7 +33,7 @@ std::vector<std::string> noonLinesAfter(const std::vector<KeyText>& keys) {
     run.host.setTimeOfDay(noon);
     for (const KeyText& key : keys) run.host.pressKey(key);
     EXPECT_FALSE(run.run().has_value());
-    return screenTextLines(run.memory(), run.game.screen());
+    return screenTextLines(run.memory(), run.game.phase());
 }
 
 // The first noon puzzle: given 6, 2, 3 in row one, total 23; the column totals 29 21 23 23 29.
@@ -68,14 +69,14 @@ TEST(ScreenText, ReadsTheTitleAndClosingScreensRowByRow) {
     HeadlessRun title(false);
     title.host.setTimeOfDay(noon);
     EXPECT_FALSE(title.run().has_value());
-    const std::vector<std::string> titleLines = screenTextLines(title.memory(), title.game.screen());
+    const std::vector<std::string> titleLines = screenTextLines(title.memory(), title.game.phase());
     ASSERT_EQ(titleLines.size(), 30u);
 
     HeadlessRun closing;
     closing.host.setTimeOfDay(noon);
     closing.host.pressKey("Q");
     EXPECT_EQ(closing.run(), 0);
-    const std::vector<std::string> lines = screenTextLines(closing.memory(), closing.game.screen());
+    const std::vector<std::string> lines = screenTextLines(closing.memory(), closing.game.phase());
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[3], "The GLIMMET Crossnumber Puzzle") << numbered(lines);
     EXPECT_EQ(lines[13], "Your Comments Are Welcome") << numbered(lines);
@@ -131,8 +132,8 @@ TEST(GameKeys, TheGameReadsItsCommandsAndNoOtherKey) {
         {"P", GameCommand::NewPuzzle},        {"/", GameCommand::ShowSolution}, {"?", GameCommand::ShowSolution},
         {"Q", GameCommand::Quit},             {up, GameCommand::MoveUp},       {down, GameCommand::MoveDown},
         {left, GameCommand::MoveLeft},        {right, GameCommand::MoveRight}, {"0", GameCommand::None},
-        {"A", GameCommand::None},             {"\r", GameCommand::None},       {extended(71), GameCommand::None},
-        {extended(16), GameCommand::None},    {KeyText{}, GameCommand::None},
+        {"A", GameCommand::None},             {"\r", GameCommand::None},       {extendedKey(scan::home), GameCommand::None},
+        {extendedKey(scan::letters['Q' - 'A']), GameCommand::None},    {KeyText{}, GameCommand::None},
     };
     for (const auto& [key, command] : cases) {
         EXPECT_EQ(commandOf(key), command) << ::testing::PrintToString(key);
@@ -141,7 +142,7 @@ TEST(GameKeys, TheGameReadsItsCommandsAndNoOtherKey) {
     // Lower-case letters and Alt+arrows' neighbours: Alt+H (35) is no arrow, but "p" is "P".
     EXPECT_TRUE(gameReadsKey("p"));
     EXPECT_TRUE(gameReadsKey("q"));
-    EXPECT_FALSE(gameReadsKey(extended(35)));
+    EXPECT_FALSE(gameReadsKey(extendedKey(scan::letters['H' - 'A'])));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "machine/KeyCodes.h"
+#include "support/BoardText.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"
@@ -16,7 +18,6 @@ using testing::noon;
 using testing::readCell;
 using testing::readTextUtf8;
 
-KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
 
 // True for the cells of the view's region: rows 5 to 26, columns 37 to 77.
 bool inSolutionRegion(int x, int y) { return y >= 64 && y < 416 && x >= 288 && x < 616; }
@@ -59,16 +60,18 @@ TEST(SolutionView, ShowsEveryNumberAndTotalOfTheGrid) {
 TEST(SolutionView, OnlySpaceClosesItAndTheBoardIsLeftAsItWas) {
     HeadlessRun before;
     before.host.setTimeOfDay(noon);
-    before.host.pressExtendedKey(77);
+    before.host.pressExtendedKey(scan::right);
     before.host.pressKeys("5");
     EXPECT_FALSE(before.run().has_value());
 
     HeadlessRun run;
     const testing::SaveScreenOnFailure save{run.memory()};
     run.host.setTimeOfDay(noon);
-    run.host.pressExtendedKey(77);
+    run.host.pressExtendedKey(scan::right);
     run.host.pressKeys("5/QqPp7\r\x1B");
-    for (const int scanCode : {72, 75, 77, 80, 59, 134}) run.host.pressKey(extended(scanCode));
+    for (const int scanCode : {scan::up, scan::left, scan::right, scan::down, scan::f1, scan::f12}) {
+        run.host.pressKey(extendedKey(scanCode));
+    }
     run.host.pressKeys(" ");
     EXPECT_FALSE(run.run().has_value());
     EXPECT_TRUE(run.host.scriptUsedUp());
@@ -76,7 +79,7 @@ TEST(SolutionView, OnlySpaceClosesItAndTheBoardIsLeftAsItWas) {
     // None of the keys read while the view waited had an effect: no new puzzle, no quit, no echo.
     EXPECT_EQ(run.host.clockReads(), 66);
     EXPECT_EQ(readCell(run.memory(), 7, 19)->character, '5');
-    EXPECT_EQ(run.game.cursor().cell(), (BoardCell{7, 19}));
+    EXPECT_EQ(run.game.cursor().cell(), testing::cellAtText(7, 19));
     EXPECT_EQ(run.screen.textRow(), 7);
     EXPECT_EQ(run.screen.textColumn(), 19);
     EXPECT_EQ(run.screen.foreground(), 14);

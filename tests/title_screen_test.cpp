@@ -5,7 +5,9 @@
 #include <chrono>
 
 #include "hosts/headless/HeadlessHost.h"
+#include "machine/KeyCodes.h"
 #include "screens/TitleScreen.h"
+#include "support/BoardText.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"
 #include "support/ScreenReader.h"
@@ -170,14 +172,14 @@ TEST(TitlePrompt, CyclesLastTheirTwoBusyCounts) {
 }
 
 TEST(TitlePrompt, AnyKeyLeavesItAndIsUsedUp) {
-    for (const KeyText& key : {KeyText{'\0', 77}, KeyText{'\0', 59}, KeyText("5"), KeyText("Q"), KeyText("\r")}) {
+    for (const KeyText& key : {extendedKey(scan::right), extendedKey(scan::f1), KeyText("5"), KeyText("Q"), KeyText("\r")}) {
         testing::HeadlessRun run{false};
         run.host.setTimeOfDay(testing::noon);
         run.host.pressKey(key);
         EXPECT_FALSE(run.run().has_value()) << "the key reached the game";
         // The board shows untouched, the cursor on its first cell.
         EXPECT_EQ(testing::readCell(run.memory(), 7, 11)->character, 176);
-        EXPECT_EQ(run.game.cursor().cell(), (BoardCell{7, 11}));
+        EXPECT_EQ(run.game.cursor().cell(), testing::cellAtText(7, 11));
     }
 }
 

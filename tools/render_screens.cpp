@@ -5,28 +5,28 @@
 #include <iostream>
 #include <string>
 
+#include "machine/KeyCodes.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"
 
 namespace {
 
-using crossnumber::KeyText;
+using crossnumber::extendedKey;
 using crossnumber::testing::HeadlessRun;
+namespace scan = crossnumber::scan;
 
 void save(const HeadlessRun& run, const std::string& folder, const std::string& name) {
     if (crossnumber::testing::saveScreen(run.memory(), folder, name).empty()) std::exit(1);
 }
 
-KeyText arrow(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
-
 // A few digits typed into the noon puzzle, the cursor moved on.
 void playSomeMoves(HeadlessRun& run) {
     run.host.pressKeys("6");
-    run.host.pressKey(arrow(77));
+    run.host.pressKey(extendedKey(scan::right));
     run.host.pressKeys("7");
-    run.host.pressKey(arrow(80));
+    run.host.pressKey(extendedKey(scan::down));
     run.host.pressKeys("9");
-    run.host.pressKey(arrow(77));
+    run.host.pressKey(extendedKey(scan::right));
 }
 
 }  // namespace

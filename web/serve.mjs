@@ -1,6 +1,7 @@
 // Serves the built page (build/web) as a web server would, on 127.0.0.1 unless told another
-// address: each file with its type, compressed where a precompressed .gz copy lies beside it and
-// the browser accepts gzip. Only Node's standard library.
+// address: each file with its type, compressed where a precompressed copy lies beside it (.br for
+// brotli, .gz for gzip) and the browser accepts that encoding, brotli first. Only Node's standard
+// library.
 //   node web/serve.mjs [FOLDER] [PORT] [ADDRESS]
 
 import fs from 'node:fs';
@@ -20,6 +21,23 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
+// The precompressed copies, in the order they are preferred.
+const encodings = [{ name: 'br', suffix: '.br' }, { name: 'gzip', suffix: '.gz' }];
+
+// The encodings an Accept-Encoding header accepts: each one named with a weight above 0, and
+// through "*" the ones it does not name.
+export function acceptedEncodings(header = '') {
+  const weights = new Map();
+  for (const part of header.split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const weight = parameters.map((p) => p.trim().match(/^q=([0-9.]+)$/)).find(Boolean);
+    weights.set(name, weight ? Number(weight[1]) : 1);
+  }
+  const accepts = (name) => (weights.has(name) ? weights.get(name) > 0 : (weights.get('*') ?? 0) > 0);
+  return encodings.filter((encoding) => accepts(encoding.name)).map((encoding) => encoding.name);
+}
+
 // Starts the server; `sent` counts the bytes each path was sent with, as they went on the wire.
 export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } = {}) {
   const root = path.resolve(folder);
@@ -38,13 +56,13 @@ export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } =
     }
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || file.endsWith('.gz')) {
+    if (!file.startsWith(root + path.sep) || encodings.some((encoding) => file.endsWith(encoding.suffix))) {
       response.writeHead(404).end();
       return;
     }
-    const acceptsGzip = /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
-    const compressed = acceptsGzip && fs.existsSync(file + '.gz');
-    fs.readFile(compressed ? file + '.gz' : file, (error, data) => {
+    const accepted = acceptedEncodings(request.headers['accept-encoding']);
+    const encoding = encodings.find((e) => accepted.includes(e.name) && fs.existsSync(file + e.suffix));
+    fs.readFile(encoding ? file + encoding.suffix : file, (error, data) => {
       if (error) {
         response.writeHead(404, { 'content-type': 'text/plain' }).end('not found\n');
         return;
@@ -57,7 +75,7 @@ export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } =
         vary: 'Accept-Encoding',
         'x-content-type-options': 'nosniff',
       };
-      if (compressed) headers['content-encoding'] = 'gzip';
+      if (encoding) headers['content-encoding'] = encoding.name;
       sent.set(name, data.length);
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : data);

@@ -21,60 +21,62 @@ constexpr int frameBottom = (gridLastRow + 1) * 16 - 1;    // pixel 255
 constexpr std::array<CursorDirection, 4> directions{CursorDirection::Up, CursorDirection::Down, CursorDirection::Left,
                                                     CursorDirection::Right};
 
-std::size_t openCellIndex(BoardCell cell) {
+std::size_t openCellIndex(GridPosition cell) {
     return static_cast<std::size_t>(std::find(openCells.begin(), openCells.end(), cell) - openCells.begin());
 }
 
 }  // namespace
 
-BoardCell cellAfterMove(BoardCell from, CursorDirection direction) {
+GridPosition cellAfterMove(GridPosition from, CursorDirection direction) {
     const int row = from.row;
     const int column = from.column;
     switch (direction) {
         case CursorDirection::Right:
-            if (column == 7 || column == 11 || column == 15) return {row, column + 8};
-            if (column == 23) return {row + 2, 19};
-            if (column == 19 && (row == 7 || row == 11)) return {row + 2, 23};
-            if (column == 19 && row == 15) return {7, 11};
+            if (column <= 3) return {row, column + 2};
+            if (column == 5) return {row + 1, 4};
+            if (column == 4 && (row == 1 || row == 3)) return {row + 1, 5};
+            if (column == 4 && row == 5) return {1, 2};
             break;
         case CursorDirection::Left:
-            if (column == 23 || column == 19 || column == 15) return {row, column - 8};
-            if (column == 11 && (row == 7 || row == 11)) return {row + 2, 7};
-            if (column == 7 && (row == 9 || row == 13)) return {row + 2, 11};
-            if (column == 11 && row == 15) return {7, 19};
+            if (column >= 3) return {row, column - 2};
+            if (column == 2 && (row == 1 || row == 3)) return {row + 1, 1};
+            if (column == 1 && (row == 2 || row == 4)) return {row + 1, 2};
+            if (column == 2 && row == 5) return {1, 4};
             break;
         case CursorDirection::Up:
-            if (row == 11 || row == 13 || row == 15) return {row - 4, column};
-            if (row == 7) return {15, column};
-            if (row == 9) return {13, column};
+            if (row >= 3) return {row - 2, column};
+            if (row == 1) return {5, column};
+            if (row == 2) return {4, column};
             break;
         case CursorDirection::Down:
-            if (row == 7 || row == 9 || row == 11) return {row + 4, column};
-            if (row == 13) return {9, column};
-            if (row == 15) return {7, column};
+            if (row <= 3) return {row + 2, column};
+            if (row == 4) return {2, column};
+            if (row == 5) return {1, column};
             break;
     }
     return from;  // not reached from an open cell
 }
 
-PixelBox cellBox(BoardCell cell) {
+PixelBox cellBox(GridPosition cell) {
+    const int textRow = gridCellTextRow(cell.row);
+    const int textColumn = gridCellTextColumn(cell.column);
     // The middle of the vertical frame line two columns to the left, and of the one two to the right.
-    const int left = cell.column == gridFirstColumn ? frameLeft : (cell.column - 3) * 8 + 4;
-    const int right = cell.column == gridLastColumn ? frameRight : (cell.column + 1) * 8 + 3;
+    const int left = textColumn == gridFirstColumn ? frameLeft : (textColumn - 3) * 8 + 4;
+    const int right = textColumn == gridLastColumn ? frameRight : (textColumn + 1) * 8 + 3;
     // The middle of the frame line one row above, and of the one below.
-    const int top = cell.row == gridFirstRow ? frameTop : (cell.row - 2) * 16 + 8;
-    const int bottom = cell.row == gridLastRow ? frameBottom : cell.row * 16 + 7;
+    const int top = textRow == gridFirstRow ? frameTop : (textRow - 2) * 16 + 8;
+    const int bottom = textRow == gridLastRow ? frameBottom : textRow * 16 + 7;
     return {left, top, right, bottom};
 }
 
-std::optional<BoardCell> openCellAt(PicturePoint point) {
-    for (const BoardCell cell : openCells) {
+std::optional<GridPosition> openCellAt(PicturePoint point) {
+    for (const GridPosition cell : openCells) {
         if (cellBox(cell).contains(point)) return cell;
     }
     return std::nullopt;
 }
 
-std::vector<CursorDirection> movesBetween(BoardCell from, BoardCell to) {
+std::vector<CursorDirection> movesBetween(GridPosition from, GridPosition to) {
     const std::size_t start = openCellIndex(from);
     const std::size_t goal = openCellIndex(to);
     if (start >= openCells.size() || goal >= openCells.size() || start == goal) return {};
@@ -113,7 +115,7 @@ void BoardCursor::drawMarker(ScreenServices& screen, int colour) const {
 }
 
 void BoardCursor::reset(ScreenServices& screen) {
-    cell_ = BoardCell{7, 11};
+    cell_ = firstCursorCell;
     markerX_ = 80;
     markerY_ = 58;
     drawMarker(screen, 14);
@@ -124,8 +126,9 @@ void BoardCursor::move(ScreenServices& screen, CursorDirection direction) {
     drawMarker(screen, 0);
     cell_ = cellAfterMove(cell_, direction);
     placeTextCursor(screen);
-    markerX_ = static_cast<std::int16_t>(cell_.column * 8 - 8);
-    markerY_ = static_cast<std::int16_t>(cell_.row * 16 - 54);
+    // Under the cell's character, in board-area coordinates.
+    markerX_ = static_cast<std::int16_t>(gridCellTextColumn(cell_.column) * 8 - 8);
+    markerY_ = static_cast<std::int16_t>(gridCellTextRow(cell_.row) * 16 - 54);
     drawMarker(screen, 14);
 }
 

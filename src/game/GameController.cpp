@@ -37,7 +37,7 @@ void GameController::runPass() {
     takeKeyboardLocks();
     cursor_.reset(screen_);
     ++puzzlesDealt_;
-    shown_ = GameScreen::Board;
+    phase_ = GamePhase::Board;
     while (newPuzzleRequested_ == 0 && quitRequested_ == 0) {
         screen_.setForeground(14);
         const PlayerInput input = keyboard_.readInput();
@@ -66,9 +66,9 @@ void GameController::dispatchKey(const KeyText& key) {
             requestNewPuzzle();
             break;
         case GameCommand::ShowSolution:
-            shown_ = GameScreen::Solution;
+            phase_ = GamePhase::Solution;
             showSolution(screen_, keyboard_, grid_);
-            shown_ = GameScreen::Board;
+            phase_ = GamePhase::Board;
             cursor_.placeTextCursor(screen_);
             screen_.setForeground(14);
             break;
@@ -94,14 +94,14 @@ void GameController::dispatchKey(const KeyText& key) {
 }
 
 void GameController::dispatchPress(PicturePoint point) {
-    const std::optional<BoardCell> cell = openCellAt(point);
+    const std::optional<GridPosition> cell = openCellAt(point);
     if (!cell) return;
     for (const CursorDirection direction : movesBetween(cursor_.cell(), *cell)) cursor_.move(screen_, direction);
 }
 
 void GameController::requestNewPuzzle() {
     newPuzzleRequested_ = 1;
-    shown_ = GameScreen::Refreshing;
+    phase_ = GamePhase::Refreshing;
     for (int row = 1; row <= 5; ++row) grid_.rowTotals[static_cast<std::size_t>(row)] = 0;
     screen_.clearViewport();
     screen_.setTextPosition(7, 10);
@@ -132,7 +132,7 @@ void GameController::restoreKeyboardLocks() {
 }
 
 void GameController::quit() {
-    shown_ = GameScreen::Closing;
+    phase_ = GamePhase::Closing;
     screen_.clearViewport();
     drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
 }

@@ -15,9 +15,9 @@
 
 namespace crossnumber {
 
-// What the run shows at the moment: the title screen, a board in play, the Solution view over
-// it, the board cleared for the next puzzle, or the closing screen.
-enum class GameScreen { Title, Board, Solution, Refreshing, Closing };
+// Where the run is: on the title screen, playing a board, showing the Solution view over it,
+// clearing the board for the next puzzle, or on the closing screen.
+enum class GamePhase { Title, Board, Solution, Refreshing, Closing };
 
 // The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
 class GameController {
@@ -45,7 +45,7 @@ public:
 
     [[nodiscard]] const PuzzleGrid& grid() const { return grid_; }
     [[nodiscard]] const BoardCursor& cursor() const { return cursor_; }
-    [[nodiscard]] GameScreen screen() const { return shown_; }
+    [[nodiscard]] GamePhase phase() const { return phase_; }
     // The puzzles dealt so far in this run, the one in play included.
     [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
     // What the generation of the puzzle in play read.
@@ -67,7 +67,7 @@ private:
     int numLockFlag_ = 0;
     int capsLockFlag_ = 0;
     KeyText key_;
-    GameScreen shown_ = GameScreen::Title;
+    GamePhase phase_ = GamePhase::Title;
     int puzzlesDealt_ = 0;
     std::optional<PuzzleDeal> firstDeal_;
     std::function<void(const PuzzleDeal&)> puzzleDealt_;

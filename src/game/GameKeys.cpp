@@ -1,28 +1,36 @@
 #include "game/GameKeys.h"
 
 #include <array>
-#include <string_view>
+
+#include "machine/KeyCodes.h"
 
 namespace crossnumber {
 
 namespace {
 
+// A key the game acts on: one character, or an extended key (code 0 and its scan code).
 struct KeyBinding {
-    std::string_view key;
+    char character;  // 0 for an extended key
+    int scanCode;    // the extended key's scan code
     GameCommand command;
+
+    [[nodiscard]] bool matches(const KeyText& key) const {
+        if (character != '\0') return key.size() == 1 && key[0] == character;
+        return key == extendedKey(scanCode);
+    }
 };
 
-// Every key the game acts on besides the digits: an extended key is code 0 and its scan code.
+// Every key the game acts on besides the digits.
 constexpr std::array<KeyBinding, 9> keyBindings{{
-    {" ", GameCommand::BlankCell},
-    {"P", GameCommand::NewPuzzle},
-    {"/", GameCommand::ShowSolution},
-    {"?", GameCommand::ShowSolution},
-    {"Q", GameCommand::Quit},
-    {std::string_view("\0\x48", 2), GameCommand::MoveUp},
-    {std::string_view("\0\x50", 2), GameCommand::MoveDown},
-    {std::string_view("\0\x4B", 2), GameCommand::MoveLeft},
-    {std::string_view("\0\x4D", 2), GameCommand::MoveRight},
+    {' ', 0, GameCommand::BlankCell},
+    {'P', 0, GameCommand::NewPuzzle},
+    {'/', 0, GameCommand::ShowSolution},
+    {'?', 0, GameCommand::ShowSolution},
+    {'Q', 0, GameCommand::Quit},
+    {'\0', scan::up, GameCommand::MoveUp},
+    {'\0', scan::down, GameCommand::MoveDown},
+    {'\0', scan::left, GameCommand::MoveLeft},
+    {'\0', scan::right, GameCommand::MoveRight},
 }};
 
 }  // namespace
@@ -32,7 +40,7 @@ GameCommand commandOf(const KeyText& upperCasedKey) {
     // codes: only the keys "1" to "9" fall in this range.
     if (upperCasedKey >= "1" && upperCasedKey <= "9") return GameCommand::TypeDigit;
     for (const KeyBinding& binding : keyBindings) {
-        if (std::string_view(upperCasedKey) == binding.key) return binding.command;
+        if (binding.matches(upperCasedKey)) return binding.command;
     }
     return GameCommand::None;
 }

@@ -94,38 +94,37 @@ std::string joinedLines(const std::vector<std::string>& lines, std::size_t first
 
 }  // namespace
 
-std::vector<std::string> screenTextLines(const DisplayMemory& display, GameScreen shown) {
-    const bool board = shown == GameScreen::Board || shown == GameScreen::Solution;
+std::vector<std::string> screenTextLines(const DisplayMemory& display, GamePhase phase) {
+    const bool board = phase == GamePhase::Board || phase == GamePhase::Solution;
     if (board && display.mode == DisplayMode::GraphicsMode) return boardLines(display);
     std::vector<std::string> lines;
     for (int row = 1; row <= screenTextRows(display); ++row) lines.push_back(spokenRow(display, row));
     return lines;
 }
 
-std::string cursorCellText(const DisplayMemory& display, BoardCell cell) {
-    const int gridRow = gridRowAt(cell.row);
-    const int gridColumn = gridColumnAt(cell.column);
-    return "Row " + std::to_string(gridRow) + ", column " + std::to_string(gridColumn) + ": " +
-           cellWords(display, gridRow, gridColumn);
+std::string cursorCellText(const DisplayMemory& display, GridPosition cell) {
+    return "Row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) + ": " +
+           cellWords(display, cell.row, cell.column);
 }
 
 std::string ScreenAnnouncer::screenChanged(const DisplayMemory& display, const GameController& game) {
-    const GameScreen shown = game.screen();
-    const GameScreen before = announcedScreen_;
+    const GamePhase phase = game.phase();
+    const GamePhase before = announcedPhase_;
     std::string said;
-    switch (shown) {
-        case GameScreen::Board: {
+    switch (phase) {
+        case GamePhase::Board: {
             if (display.mode != DisplayMode::GraphicsMode) return {};
-            const BoardCell cell = game.cursor().cell();
-            const std::uint8_t character = display.graphicsCharacter(cell.row, cell.column);
+            const GridPosition cell = game.cursor().cell();
+            const std::uint8_t character =
+                display.graphicsCharacter(gridCellTextRow(cell.row), gridCellTextColumn(cell.column));
             // Not drawn yet: the cell shows neither its shade nor a digit.
             if (!isDigit(character) && character != hiddenCellShade) return {};
             std::string opening;
             if (game.puzzlesDealt() != announcedPuzzle_) {
                 opening = "New puzzle.";
-            } else if (before == GameScreen::Solution) {
+            } else if (before == GamePhase::Solution) {
                 opening = "Solution closed.";
-            } else if (before == GameScreen::Board && cell == announcedCell_ && character == announcedCharacter_) {
+            } else if (before == GamePhase::Board && cell == announcedCell_ && character == announcedCharacter_) {
                 return {};
             }
             announcedPuzzle_ = game.puzzlesDealt();
@@ -134,24 +133,24 @@ std::string ScreenAnnouncer::screenChanged(const DisplayMemory& display, const G
             said = opening.empty() ? cursorCellText(display, cell) : opening + '\n' + cursorCellText(display, cell);
             break;
         }
-        case GameScreen::Solution: {
-            if (before == GameScreen::Solution || display.mode != DisplayMode::GraphicsMode) return {};
+        case GamePhase::Solution: {
+            if (before == GamePhase::Solution || display.mode != DisplayMode::GraphicsMode) return {};
             said = joinedLines(boardLines(display), graphicsTextRows);
             if (said.empty()) return {};
             break;
         }
-        case GameScreen::Refreshing:
-        case GameScreen::Closing: {
+        case GamePhase::Refreshing:
+        case GamePhase::Closing: {
             // The closing screen is in the text mode once it is drawn.
-            const bool drawn = shown == GameScreen::Refreshing || display.mode == DisplayMode::TextMode;
-            if (before == shown || !drawn) return {};
-            said = joinedLines(screenTextLines(display, shown));
+            const bool drawn = phase == GamePhase::Refreshing || display.mode == DisplayMode::TextMode;
+            if (before == phase || !drawn) return {};
+            said = joinedLines(screenTextLines(display, phase));
             break;
         }
-        case GameScreen::Title:
+        case GamePhase::Title:
             return {};
     }
-    announcedScreen_ = shown;
+    announcedPhase_ = phase;
     return said;
 }
 

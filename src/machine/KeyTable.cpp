@@ -10,24 +10,6 @@ namespace crossnumber {
 
 namespace {
 
-// Scan codes of the keyboard's extended keys.
-namespace scan {
-constexpr int shiftTab = 15;
-constexpr int f1 = 59;
-constexpr int home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80, pageDown = 81;
-constexpr int insert = 82, del = 83;
-constexpr int shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
-constexpr int ctrlLeft = 115, ctrlRight = 116, ctrlUp = 141, ctrlDown = 145;
-constexpr int altUp = 152, altLeft = 155, altRight = 157, altDown = 160;
-constexpr int f12 = 134;
-}  // namespace scan
-
-// The scan codes of the letter keys A to Z.
-constexpr std::array<std::uint8_t, 26> letterScanCodes{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
-
-KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(static_cast<unsigned char>(scanCode))}; }
 KeyText character(int code) { return KeyText(1, static_cast<char>(static_cast<unsigned char>(code))); }
 
 // The letter (0 for A) the layout puts on the key, or else the letter of its place.
@@ -41,10 +23,10 @@ enum class Arrow { Up, Down, Left, Right };
 
 KeyText arrowKey(Arrow arrow, bool ctrl, bool alt) {
     switch (arrow) {
-        case Arrow::Up: return extended(alt ? scan::altUp : ctrl ? scan::ctrlUp : scan::up);
-        case Arrow::Down: return extended(alt ? scan::altDown : ctrl ? scan::ctrlDown : scan::down);
-        case Arrow::Left: return extended(alt ? scan::altLeft : ctrl ? scan::ctrlLeft : scan::left);
-        case Arrow::Right: return extended(alt ? scan::altRight : ctrl ? scan::ctrlRight : scan::right);
+        case Arrow::Up: return extendedKey(alt ? scan::altUp : ctrl ? scan::ctrlUp : scan::up);
+        case Arrow::Down: return extendedKey(alt ? scan::altDown : ctrl ? scan::ctrlDown : scan::down);
+        case Arrow::Left: return extendedKey(alt ? scan::altLeft : ctrl ? scan::ctrlLeft : scan::left);
+        case Arrow::Right: return extendedKey(alt ? scan::altRight : ctrl ? scan::ctrlRight : scan::right);
     }
     return {};
 }
@@ -56,12 +38,12 @@ std::optional<KeyText> navigationKey(int place, bool ctrl, bool alt) {
         case keyPlace::down: return arrowKey(Arrow::Down, ctrl, alt);
         case keyPlace::left: return arrowKey(Arrow::Left, ctrl, alt);
         case keyPlace::right: return arrowKey(Arrow::Right, ctrl, alt);
-        case keyPlace::home: return extended(scan::home);
-        case keyPlace::end: return extended(scan::end);
-        case keyPlace::pageUp: return extended(scan::pageUp);
-        case keyPlace::pageDown: return extended(scan::pageDown);
-        case keyPlace::insert: return extended(scan::insert);
-        case keyPlace::del: return extended(scan::del);
+        case keyPlace::home: return extendedKey(scan::home);
+        case keyPlace::end: return extendedKey(scan::end);
+        case keyPlace::pageUp: return extendedKey(scan::pageUp);
+        case keyPlace::pageDown: return extendedKey(scan::pageDown);
+        case keyPlace::insert: return extendedKey(scan::insert);
+        case keyPlace::del: return extendedKey(scan::del);
         default: return std::nullopt;
     }
 }
@@ -103,13 +85,13 @@ std::optional<KeyText> translateKeypad(int place, std::uint8_t lockFlags, bool s
 }
 
 std::optional<KeyText> functionKey(int place, bool shift, bool ctrl, bool alt) {
-    if (place == keyPlace::f12) return extended(scan::f12);
+    if (place == keyPlace::f12) return extendedKey(scan::f12);
     if (place < keyPlace::f1 || place > keyPlace::f10) return std::nullopt;
     const int index = place - keyPlace::f1;
-    if (alt) return extended(scan::altF1 + index);
-    if (ctrl) return extended(scan::ctrlF1 + index);
-    if (shift) return extended(scan::shiftF1 + index);
-    return extended(scan::f1 + index);
+    if (alt) return extendedKey(scan::altF1 + index);
+    if (ctrl) return extendedKey(scan::ctrlF1 + index);
+    if (shift) return extendedKey(scan::shiftF1 + index);
+    return extendedKey(scan::f1 + index);
 }
 
 std::optional<std::uint8_t> lockBitOf(int place) {
@@ -155,11 +137,11 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
         case keyPlace::enter: result.key = character('\r'); return result;
         case keyPlace::escape: result.key = character(27); return result;
         case keyPlace::backspace: result.key = character('\b'); return result;
-        case keyPlace::tab: result.key = shift ? extended(scan::shiftTab) : character('\t'); return result;
+        case keyPlace::tab: result.key = shift ? extendedKey(scan::shiftTab) : character('\t'); return result;
         default: break;
     }
     if (alt) {
-        if (const auto letter = letterOf(stroke)) result.key = extended(letterScanCodes[static_cast<std::size_t>(*letter)]);
+        if (const auto letter = letterOf(stroke)) result.key = extendedKey(scan::letters[static_cast<std::size_t>(*letter)]);
         return result;
     }
     if (ctrl) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/Host.h"
+#include "machine/KeyCodes.h"
 
 namespace crossnumber {
 
@@ -28,22 +29,6 @@ private:
     bool desktopStateTaken_ = false;
     std::optional<std::uint8_t> desktopAtFocusLoss_;
 };
-
-// A key's place on the keyboard as its USB HID usage ID: the numbering that SDL's scancodes
-// and the browser's KeyboardEvent.code values both follow, so every host can use one table.
-namespace keyPlace {
-inline constexpr int a = 4, z = 29;
-inline constexpr int enter = 40, escape = 41, backspace = 42, tab = 43;
-inline constexpr int capsLock = 57;
-inline constexpr int f1 = 58, f10 = 67, f11 = 68, f12 = 69;
-inline constexpr int scrollLock = 71;
-inline constexpr int insert = 73, home = 74, pageUp = 75, del = 76, end = 77, pageDown = 78;
-inline constexpr int right = 79, left = 80, down = 81, up = 82;
-inline constexpr int numLock = 83;
-inline constexpr int keypadDivide = 84, keypadMultiply = 85, keypadMinus = 86, keypadPlus = 87, keypadEnter = 88;
-inline constexpr int keypad1 = 89, keypad0 = 98, keypadPeriod = 99;
-inline constexpr int firstModifier = 224, lastModifier = 231;  // left Ctrl ... right GUI
-}  // namespace keyPlace
 
 // Ctrl, Shift, Alt and the logo keys, which give nothing by themselves.
 constexpr bool isModifierPlace(int place) { return place >= keyPlace::firstModifier && place <= keyPlace::lastModifier; }

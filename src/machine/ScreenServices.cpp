@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -48,7 +48,9 @@ void ScreenServices::fail() {
 }
 
 void ScreenServices::showFailureReport() {
-    std::cerr << illegalFunctionCall << '\n';
+    // stdio rather than iostream: the page's build then carries no stream or locale code.
+    std::fwrite(illegalFunctionCall.data(), 1, illegalFunctionCall.size(), stderr);
+    std::fputc('\n', stderr);
     // The report is written on a new line in a readable colour, whatever the program had set.
     foreground_ = memory_.mode == DisplayMode::GraphicsMode ? 15 : 7;
     background_ = 0;

@@ -12,6 +12,13 @@ constexpr int cellNumber(int row, int column) { return 5 * (row - 1) + column; }
 constexpr int rowOfCell(int cell) { return (cell - 1) / 5 + 1; }
 constexpr int columnOfCell(int cell) { return (cell - 1) % 5 + 1; }
 
+// A cell of the grid by its row and column, both 1 to 5.
+struct GridPosition {
+    int row = 1;
+    int column = 1;
+    friend bool operator==(const GridPosition&, const GridPosition&) = default;
+};
+
 // The fixed checkerboard: 13 given cells (row + column even, the odd-numbered cells) and
 // 12 open cells (row + column odd).
 constexpr bool isGivenCell(int row, int column) { return (row + column) % 2 == 0; }

@@ -13,7 +13,7 @@ void drawGrid(ScreenServices& screen, const PuzzleGrid& grid) {
     screen.setTextPosition(6, 5);
     screen.writeTextLine("╔═══╦═══╦═══╦═══╦═══╗"_cp437);
     for (int i = 1; i <= 5; ++i) {
-        screen.setTextPosition(5 + 2 * i, 5);
+        screen.setTextPosition(gridCellTextRow(i), 5);
         if (i % 2 == 1) {
             screen.writeText("║ "_cp437);
             screen.writeText(grid.hiddenNumber(i, 1));
@@ -33,7 +33,7 @@ void drawGrid(ScreenServices& screen, const PuzzleGrid& grid) {
         screen.writeTextLine(std::to_string(grid.rowTotals[static_cast<std::size_t>(i)]));
         screen.setForeground(15);
         if (i < 5) {
-            screen.setTextPosition(6 + 2 * i, 5);
+            screen.setTextPosition(gridCellTextRow(i) + 1, 5);
             screen.writeTextLine("╠═══╬═══╬═══╬═══╬═══╣"_cp437);
         } else {
             screen.setTextPosition(16, 5);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "machine/Cp437.h"
+#include "screens/BoardScreen.h"
 
 namespace crossnumber {
 
@@ -23,7 +24,7 @@ void drawSolvedGrid(ScreenServices& screen, const PuzzleGrid& grid) {
     screen.setTextPosition(6, 38);
     screen.writeTextLine("╔═══╦═══╦═══╦═══╦═══╗"_cp437);
     for (int i = 1; i <= 5; ++i) {
-        screen.setTextPosition(5 + 2 * i, 38);
+        screen.setTextPosition(gridCellTextRow(i), 38);
         screen.writeText("║ "_cp437);
         for (int j = 1; j <= 4; ++j) {
             screen.writeText(grid.hiddenNumber(i, j));
@@ -33,7 +34,7 @@ void drawSolvedGrid(ScreenServices& screen, const PuzzleGrid& grid) {
         screen.writeText(" ║ = "_cp437);
         screen.writeTextLine(std::to_string(grid.rowTotal(i)));
         if (i < 5) {
-            screen.setTextPosition(6 + 2 * i, 38);
+            screen.setTextPosition(gridCellTextRow(i) + 1, 38);
             screen.writeTextLine("╠═══╬═══╬═══╬═══╬═══╣"_cp437);
         }
     }

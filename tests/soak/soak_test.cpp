@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/KeyCodes.h"
 #include "support/GridRules.h"
 #include "support/HeadlessRun.h"
 #include "support/PngWriter.h"
@@ -89,7 +90,7 @@ constexpr std::array<WeightedKind, 7> keyMix{{
 constexpr std::array<std::string_view, 22> junkKeys{
     "0", "\r", "\x1B", "\b", "\t", "\x01", "a", "z", "x", "A", "Z", "M", "p",
     "!", ".", "-", "=", "*", "+", "\x82", "\xB0", "\xFF"};
-constexpr std::array<int, 4> arrowScanCodes{72, 75, 77, 80};
+constexpr std::array<int, 4> arrowScanCodes{scan::up, scan::left, scan::right, scan::down};
 
 // The test's own generator: its draws are the same with every standard library.
 class KeyDice {
@@ -114,15 +115,14 @@ private:
         switch (kind) {
             case KeyKind::Digit: return KeyText(1, static_cast<char>('1' + below(9)));
             case KeyKind::Space: return " ";
-            case KeyKind::Arrow: return extended(arrowScanCodes[static_cast<std::size_t>(below(4))]);
+            case KeyKind::Arrow: return extendedKey(arrowScanCodes[static_cast<std::size_t>(below(4))]);
             case KeyKind::Solution: return chance(50) ? "/" : "?";
             case KeyKind::NewPuzzle: return "P";
             case KeyKind::Junk: return KeyText(junkKeys[static_cast<std::size_t>(below(static_cast<int>(junkKeys.size())))]);
-            case KeyKind::ExtendedJunk: return extended(below(256));  // arrows by their lower-case codes too
+            case KeyKind::ExtendedJunk: return extendedKey(below(256));  // arrows by their lower-case codes too
         }
         return " ";
     }
-    static KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
 
     std::mt19937 engine_;
 };
@@ -134,18 +134,10 @@ struct GridCell {
 };
 GridCell boardCell(int i, int j) { return {5 + 2 * i, 3 + 4 * j}; }
 
-// The grid row and column of the open cell at a board text cell, if there is one.
-struct GridPosition {
-    int i;
-    int j;
-};
-std::optional<GridPosition> openCellUnder(BoardCell at) {
-    if (at.row < 7 || at.row > 15 || at.row % 2 == 0 || at.column < 7 || at.column > 23 || (at.column - 3) % 4 != 0) {
-        return std::nullopt;
-    }
-    const GridPosition position{(at.row - 5) / 2, (at.column - 3) / 4};
-    if (!isOpenCell(position.i, position.j)) return std::nullopt;
-    return position;
+// The cursor's cell, if it is one of the open cells.
+std::optional<GridPosition> openCellUnder(GridPosition at) {
+    if (at.row < 1 || at.row > 5 || at.column < 1 || at.column > 5 || !isOpenCell(at.row, at.column)) return std::nullopt;
+    return at;
 }
 
 std::string describe(const std::optional<ReadCell>& cell) {
@@ -295,7 +287,7 @@ private:
 
     Effect typed(char character, int colour) {
         if (const auto at = openCellUnder(run_.game.cursor().cell())) {
-            openCells_[static_cast<std::size_t>(at->i)][static_cast<std::size_t>(at->j)] =
+            openCells_[static_cast<std::size_t>(at->row)][static_cast<std::size_t>(at->column)] =
                 ReadCell{static_cast<std::uint8_t>(character), colour, 0};
         }
         return Effect::Typed;
@@ -310,7 +302,7 @@ private:
         if (dealt) {
             ++boardsChecked_;
             if (const std::string f = gridFault(run_.game.grid()); !f.empty()) fault("grid: " + f);
-            if (run_.game.cursor().cell() != BoardCell{7, 11}) fault("the cursor does not start on row 7, column 11");
+            if (run_.game.cursor().cell() != GridPosition{1, 2}) fault("the cursor does not start on row 7, column 11");
             // NumLock is off at every board start, and nothing else of the byte changes.
             if ((flagsBeforeKey_ & numLockBit) != 0) numLockTaken_ = true;
             const auto expectedFlags = static_cast<std::uint8_t>(flagsBeforeKey_ & ~numLockBit);
@@ -329,9 +321,10 @@ private:
     void checkScreen() {
         const DisplayMemory& m = run_.memory();
         if (const std::string f = boardFault(m, run_.game.grid(), openCells_); !f.empty()) fault("board: " + f);
-        const BoardCell at = run_.game.cursor().cell();
+        const GridPosition at = run_.game.cursor().cell();
         if (!openCellUnder(at)) fault("the cursor left the open cells");
-        if (!viewOpen_ && (run_.screen.textRow() != at.row || run_.screen.textColumn() != at.column)) {
+        const GridCell shown = boardCell(at.row, at.column);
+        if (!viewOpen_ && (run_.screen.textRow() != shown.row || run_.screen.textColumn() != shown.column)) {
             fault("the text cursor is not on the current cell");
         }
     }

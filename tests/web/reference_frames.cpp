@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/Font8x16.h"
+#include "machine/KeyCodes.h"
 #include "pictures/FrameRenderer.h"
 #include "pictures/PictureScaler.h"
 #include "support/HeadlessRun.h"
@@ -23,9 +24,11 @@
 namespace {
 
 using crossnumber::DisplayMemory;
+using crossnumber::extendedKey;
 using crossnumber::KeyText;
 using crossnumber::NativeFrame;
 using crossnumber::testing::HeadlessRun;
+namespace scan = crossnumber::scan;
 
 struct Picture {
     int width = 0;
@@ -50,24 +53,20 @@ Picture pictureOf(const DisplayMemory& memory, bool showCursor, int scale) {
     return picture;
 }
 
-KeyText extended(int scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
-constexpr int right = 77;
-constexpr int down = 80;
-
 // The keys the page's test presses, step by step; each state is the one before plus its keys.
 void firstPuzzleMoves(HeadlessRun& run, int upTo) {
     if (upTo >= 1) run.host.pressKeys("6");
     if (upTo >= 2) {
-        run.host.pressKey(extended(right));
+        run.host.pressKey(extendedKey(scan::right));
         run.host.pressKeys("7");
     }
     if (upTo >= 3) run.host.pressKeys("?");
     if (upTo >= 4) run.host.pressKeys("QP5 ");  // lost while the solution shows, then Space
     if (upTo >= 5) run.host.pressKeys("P");
     if (upTo >= 6) {
-        run.host.pressKey(extended(right));  // keypad 6 with NumLock off
+        run.host.pressKey(extendedKey(scan::right));  // keypad 6 with NumLock off
         run.host.pressKeys("5");
-        run.host.pressKey(extended(down));   // keypad 2 with NumLock off
+        run.host.pressKey(extendedKey(scan::down));   // keypad 2 with NumLock off
         run.host.pressKeys("3");             // keypad 3 once NumLock is on
     }
     if (upTo >= 7) run.host.pressKeys("Q");

@@ -308,7 +308,7 @@ function get(url) {
 test('the page stays under 1 MB, is sent compressed with the right types, and is installable', async (t) => {
   const walk = (folder) => fs.readdirSync(path.join(pageFolder, folder), { withFileTypes: true })
     .flatMap((entry) => (entry.isDirectory() ? walk(path.join(folder, entry.name)) : [path.join(folder, entry.name)]));
-  const files = walk('').filter((name) => !name.endsWith('.gz'));
+  const files = walk('').filter((name) => !name.endsWith('.gz') && !name.endsWith('.br'));
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon' };
   let raw = 0;
@@ -318,14 +318,14 @@ test('the page stays under 1 MB, is sent compressed with the right types, and is
     assert.equal(response.status, 200, name);
     assert.equal(response.headers['content-type'].split(';')[0], types[path.extname(name)], name);
     const compressible = !name.endsWith('.png');
-    assert.equal(response.headers['content-encoding'], compressible ? 'gzip' : undefined, name);
+    assert.equal(response.headers['content-encoding'], compressible ? 'br' : undefined, name);
     raw += fs.statSync(path.join(pageFolder, name)).size;
     sent += response.body.length;
   }
   t.diagnostic(`the page: ${files.length} files, ${raw} bytes, ${sent} bytes sent compressed`);
   assert.ok(raw < 1_000_000, `${raw} bytes`);
 
-  const manifest = JSON.parse(zlib.gunzipSync((await get(server.url + 'manifest.webmanifest')).body).toString('utf8'));
+  const manifest = JSON.parse(zlib.brotliDecompressSync((await get(server.url + 'manifest.webmanifest')).body).toString('utf8'));
   assert.equal(manifest.name, 'GLIMMET Crossnumber');
   assert.equal(manifest.display, 'standalone');
   assert.ok(manifest.short_name && manifest.background_color && manifest.theme_color);

@@ -286,7 +286,7 @@ test('the page downloads less than 1 MB', async (t) => {
   const { page, context } = await openGame(browser, server);
   try {
     await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
-    // As they went on the wire: the gzip copies' sizes, Chromium accepting gzip.
+    // As they went on the wire: the brotli copies' sizes, Chromium accepting brotli.
     const files = ['/index.html', '/crossnumber.js', '/crossnumber.wasm'];
     for (const file of files) assert.ok(server.sent.has(file), `${file} was not loaded`);
     const total = files.reduce((sum, file) => sum + server.sent.get(file), 0);
