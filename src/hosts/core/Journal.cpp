@@ -316,6 +316,23 @@ std::int64_t hundredthsOfTime(const TimeOfDay& time) {
 
 }  // namespace
 
+StartChoice chooseStart(const StartRequest& request, const CalendarDate& today) {
+    if (request.puzzleId) {
+        const PuzzleIdReading reading = readPuzzleId(*request.puzzleId);
+        if (!reading.deal) return StartChoice{std::nullopt, reading.error};
+        return StartChoice{JournalStart{puzzleIdOf(*reading.deal), 0}, {}};
+    }
+    if (!request.daily) return StartChoice{JournalStart{}, {}};
+    int number = dailyNumberOf(today);
+    if (request.dailyDate) {
+        const DailyNumberReading reading = readDailyDate(*request.dailyDate);
+        if (reading.number == 0) return StartChoice{std::nullopt, reading.error};
+        number = reading.number;
+    }
+    if (number < 1) return StartChoice{std::nullopt, "daily puzzles start on 2027-01-01, and today is before it"};
+    return StartChoice{JournalStart{puzzleIdOf(dailyDeal(number)), number}, {}};
+}
+
 std::uint64_t JournalReads::keyReads() const {
     std::uint64_t reads = 0;
     for (const JournalInput& entry : inputs) reads += entry.input.empty() ? entry.emptyReads : 1;

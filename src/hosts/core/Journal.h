@@ -11,6 +11,7 @@
 
 #include "machine/DisplayMemory.h"
 #include "machine/Host.h"
+#include "puzzle/DailyPuzzle.h"
 
 namespace crossnumber {
 
@@ -21,6 +22,21 @@ struct JournalStart {
 
     friend bool operator==(const JournalStart&, const JournalStart&) = default;
 };
+
+// The first puzzle a command line asks for: a puzzle id, or a day's puzzle (a date written
+// YYYY-MM-DD, or none: today's).
+struct StartRequest {
+    std::optional<std::string> puzzleId;
+    bool daily = false;
+    std::optional<std::string> dailyDate;
+};
+
+struct StartChoice {
+    std::optional<JournalStart> start;  // set when the request is good
+    std::string error;                  // otherwise one line saying why not
+};
+
+StartChoice chooseStart(const StartRequest& request, const CalendarDate& today);
 
 // One entry of the key reads: an input, or a run of reads that found nothing.
 struct JournalInput {
