@@ -9,4 +9,4 @@ target_include_directories(crossnumber_png PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(crossnumber_png PUBLIC PNG::PNG)
 
 add_executable(render_icons ${CMAKE_SOURCE_DIR}/tools/render_icons.cpp)
-target_link_libraries(render_icons PRIVATE crossnumber_core crossnumber_png)
+target_link_libraries(render_icons PRIVATE crossnumber_game_on_headless crossnumber_png)
