@@ -32,6 +32,9 @@ add_custom_command(OUTPUT ${manual_page}.gz
   DEPENDS ${manual_page}
   COMMENT "Compressing the manual page")
 add_custom_target(manual-page ALL DEPENDS ${manual_page}.gz)
+# Building the program builds every file installed with it (the icons come with the window
+# host), so that cmake --install works after a build of the program alone, as scripts/play's.
+add_dependencies(crossnumber manual-page)
 install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The copyright file names every licence in the program: its own and the embedded font's.
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

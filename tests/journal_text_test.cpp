@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "hosts/core/Journal.h"
-#include "puzzle/DailyPuzzle.h"
-#include "puzzle/PuzzleId.h"
 
 namespace crossnumber {
 namespace {
@@ -24,7 +22,7 @@ JournalInput empties(std::uint32_t count) { return JournalInput{{}, count, true}
 // the screen as it was; clock readings with repeats, lock bytes; two redo steps.
 JournalRecord everyKindOfRead() {
     JournalRecord record;
-    record.start = JournalStart{puzzleIdOf(dailyDeal(15)), 15};
+    record.start = JournalStart{{}, 15};
     record.reads.inputs = {empties(1), key(" "), empties(2), key("5"), key("p"), key("Q", false), extended(75),
                            extended(77), extended(72), extended(80), extended(104), extended(59), key("\r", false),
                            key("\x1b"), key("/"), key("?"), key(std::string("\xb0")), key("_"), key("~"), key(std::string("\0\x10\x20", 3)),

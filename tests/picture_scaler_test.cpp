@@ -41,13 +41,13 @@ struct LayoutCase {
 // height unused.
 TEST(PictureLayout, WholeFactorsWhereTheyFillTheSpaceWell) {
     for (const LayoutCase& c : {
-             LayoutCase{640, 480, {1, 0, 0, 640, 480, false}},
-             LayoutCase{1280, 960, {2, 0, 0, 1280, 960, false}},
-             LayoutCase{1280, 1024, {2, 0, 32, 1280, 960, false}},
-             LayoutCase{1600, 1200, {2, 160, 120, 1280, 960, false}},  // a fifth unused each way, just
-             LayoutCase{800, 600, {1, 80, 60, 640, 480, false}},
-             LayoutCase{1599, 1199, {2, 159, 119, 1280, 960, false}},
-             LayoutCase{2560, 1440, {3, 320, 0, 1920, 1440, false}},  // the fit is a whole factor
+             LayoutCase{640, 480, {1, 0, 0, 640, 480, false, wholePicture}},
+             LayoutCase{1280, 960, {2, 0, 0, 1280, 960, false, wholePicture}},
+             LayoutCase{1280, 1024, {2, 0, 32, 1280, 960, false, wholePicture}},
+             LayoutCase{1600, 1200, {2, 160, 120, 1280, 960, false, wholePicture}},  // a fifth unused each way, just
+             LayoutCase{800, 600, {1, 80, 60, 640, 480, false, wholePicture}},
+             LayoutCase{1599, 1199, {2, 159, 119, 1280, 960, false, wholePicture}},
+             LayoutCase{2560, 1440, {3, 320, 0, 1920, 1440, false, wholePicture}},  // the fit is a whole factor
          }) {
         EXPECT_EQ(layoutPicture(c.width, c.height), c.expected) << c.width << "x" << c.height;
     }
@@ -57,16 +57,16 @@ TEST(PictureLayout, WholeFactorsWhereTheyFillTheSpaceWell) {
 // nearest-neighbour step, 0 below 1.
 TEST(PictureLayout, FitsWhereWholeFactorsLeaveMoreThanAFifthUnused) {
     for (const LayoutCase& c : {
-             LayoutCase{1366, 768, {1, 171, 0, 1024, 768, true}},  // a laptop: 1x would fill 62 % of its height
-             LayoutCase{1920, 1080, {2, 240, 0, 1440, 1080, true}},  // 2x leaves a third of the width
-             LayoutCase{1920, 1000, {2, 293, 0, 1333, 1000, true}},
-             LayoutCase{1279, 960, {1, 0, 0, 1279, 959, true}},
-             LayoutCase{3840, 2160, {4, 480, 0, 2880, 2160, true}},
-             LayoutCase{360, 640, {0, 0, 185, 360, 270, true}},  // a phone, below 1x
-             LayoutCase{600, 400, {0, 33, 0, 533, 400, true}},
-             LayoutCase{10000, 10000, {15, 0, 1250, 10000, 7500, true}},
-             LayoutCase{1, 513, {0, 0, 256, 1, 1, true}},  // a sliver still gets one pixel, not none
-             LayoutCase{700, 1, {0, 349, 0, 1, 1, true}},
+             LayoutCase{1366, 768, {1, 171, 0, 1024, 768, true, wholePicture}},  // a laptop: 1x would fill 62 % of its height
+             LayoutCase{1920, 1080, {2, 240, 0, 1440, 1080, true, wholePicture}},  // 2x leaves a third of the width
+             LayoutCase{1920, 1000, {2, 293, 0, 1333, 1000, true, wholePicture}},
+             LayoutCase{1279, 960, {1, 0, 0, 1279, 959, true, wholePicture}},
+             LayoutCase{3840, 2160, {4, 480, 0, 2880, 2160, true, wholePicture}},
+             LayoutCase{360, 640, {0, 0, 185, 360, 270, true, wholePicture}},  // a phone, below 1x
+             LayoutCase{600, 400, {0, 33, 0, 533, 400, true, wholePicture}},
+             LayoutCase{10000, 10000, {15, 0, 1250, 10000, 7500, true, wholePicture}},
+             LayoutCase{1, 513, {0, 0, 256, 1, 1, true, wholePicture}},  // a sliver still gets one pixel, not none
+             LayoutCase{700, 1, {0, 349, 0, 1, 1, true, wholePicture}},
          }) {
         EXPECT_EQ(layoutPicture(c.width, c.height), c.expected) << c.width << "x" << c.height;
     }
@@ -74,12 +74,12 @@ TEST(PictureLayout, FitsWhereWholeFactorsLeaveMoreThanAFifthUnused) {
 
 TEST(PictureLayout, WholeFactorsOnlyWhenAsked) {
     for (const LayoutCase& c : {
-             LayoutCase{1279, 960, {1, 319, 240, 640, 480, false}},
-             LayoutCase{1366, 768, {1, 363, 144, 640, 480, false}},
-             LayoutCase{1920, 1080, {2, 320, 60, 1280, 960, false}},  // desktop fullscreen: letterbox left and right
-             LayoutCase{800, 1200, {1, 80, 360, 640, 480, false}},
-             LayoutCase{10000, 10000, {8, 2440, 3080, 5120, 3840, false}},
-             LayoutCase{600, 400, {1, -20, -40, 640, 480, false}},  // smaller than the picture: its middle shows
+             LayoutCase{1279, 960, {1, 319, 240, 640, 480, false, wholePicture}},
+             LayoutCase{1366, 768, {1, 363, 144, 640, 480, false, wholePicture}},
+             LayoutCase{1920, 1080, {2, 320, 60, 1280, 960, false, wholePicture}},  // desktop fullscreen: letterbox left and right
+             LayoutCase{800, 1200, {1, 80, 360, 640, 480, false, wholePicture}},
+             LayoutCase{10000, 10000, {8, 2440, 3080, 5120, 3840, false, wholePicture}},
+             LayoutCase{600, 400, {1, -20, -40, 640, 480, false, wholePicture}},  // smaller than the picture: its middle shows
          }) {
         EXPECT_EQ(layoutPicture(c.width, c.height, PictureScaling::WholeFactors), c.expected) << c.width << "x" << c.height;
     }
@@ -283,7 +283,7 @@ TEST(DrawPicture, BelowOneTheFitAveragesWhatEachPixelCovers) {
     }
     Target target(360, 640);
     const PictureLayout layout = layoutPicture(360, 640);
-    ASSERT_EQ(layout, (PictureLayout{0, 0, 185, 360, 270, true}));
+    ASSERT_EQ(layout, (PictureLayout{0, 0, 185, 360, 270, true, wholePicture}));
     drawPicture(frame, target.view(0xFF000000), layout);
     for (int y = 185; y < 185 + 270; ++y) {
         for (int x = 0; x < 360; ++x) {

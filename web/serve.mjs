@@ -95,13 +95,50 @@ export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } =
   };
 }
 
+// Why the server cannot listen, in a line for the person who started it.
+const listenProblem = (error, port, host) => {
+  switch (error.code) {
+    case 'EADDRINUSE': return `port ${port} of ${host} is in use by another program: give another port, or none for the first free one from ${firstAutomaticPort}`;
+    case 'EACCES': return `port ${port} of ${host} is not open to this user (ports below 1024 need root)`;
+    case 'EADDRNOTAVAIL': return `${host} is not an address of this machine`;
+    case 'ENOTFOUND': case 'EAI_AGAIN': return `no address is known by the name ${host}`;
+    default: return `cannot listen on port ${port} of ${host}: ${error.message}`;
+  }
+};
+
+// The first port from 8080 that nothing listens on yet, when none is given.
+const firstAutomaticPort = 8080;
+const automaticPorts = 100;
+
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const here = path.dirname(fileURLToPath(import.meta.url));
   const folder = process.argv[2] ?? path.join(here, '..', 'build', 'web');
-  const port = Number(process.argv[3] ?? 8080);
+  const portText = process.argv[3] ?? '';
   // Loopback unless an address is given: the page is then open to the address's network.
-  const host = process.argv[4] ?? '127.0.0.1';
-  const server = await startPageServer(folder, { port, host });
+  const host = process.argv[4] || '127.0.0.1';
+  const stop = (problem) => {
+    console.error(`serve.mjs: ${problem}`);
+    process.exit(2);
+  };
+  // Port 0 is any free port the system picks.
+  if (portText !== '' && !(/^[0-9]{1,5}$/.test(portText) && Number(portText) <= 65535)) {
+    stop(`'${portText}' is not a port: give a whole number from 1 to 65535, or none for the first free one from ${firstAutomaticPort}`);
+  }
+  const ports = portText === '' ? Array.from({ length: automaticPorts }, (_, i) => firstAutomaticPort + i) : [Number(portText)];
+  let server;
+  for (const port of ports) {
+    try {
+      server = await startPageServer(folder, { port, host });
+      break;
+    } catch (error) {
+      // Taken: the next one, when the port was not chosen by the user.
+      if (error.code !== 'EADDRINUSE' || ports.length === 1) stop(listenProblem(error, port, host));
+    }
+  }
+  if (!server) stop(`ports ${ports[0]} to ${ports[ports.length - 1]} of ${host} are all in use: give a free one`);
+  if (portText === '' && !server.url.endsWith(`:${firstAutomaticPort}/`)) {
+    console.log(`Port ${firstAutomaticPort} is in use, so the game is served on the next free one.`);
+  }
   console.log(`Serving the game on ${server.url} (Ctrl+C stops)`);
   if (host === '0.0.0.0' || host === '::') {
     console.log('Every address of this machine listens: open the page by the machine\'s own address from a phone on its network.');

@@ -69,6 +69,19 @@ PixelBox cellBox(GridPosition cell) {
     return {left, top, right, bottom};
 }
 
+PixelBox boardBox() {
+    return {frameLeft, frameTop, rowTotalsLastTextColumn * 8 - 1, columnTotalsTextRow * 16 - 1};
+}
+
+int smallestOpenCellSide() {
+    int side = screenWidth;
+    for (const GridPosition cell : openCells) {
+        const PixelBox box = cellBox(cell);
+        side = std::min({side, box.right - box.left + 1, box.bottom - box.top + 1});
+    }
+    return side;
+}
+
 std::optional<GridPosition> openCellAt(PicturePoint point) {
     for (const GridPosition cell : openCells) {
         if (cellBox(cell).contains(point)) return cell;

@@ -49,6 +49,14 @@ struct PixelBox {
 // a press anywhere on the grid lands in exactly one cell.
 PixelBox cellBox(GridPosition cell);
 
+// The part of the picture that holds the board in play: the grid's frame, the row totals to
+// its right, the column totals under it, and so the cursor's underline, which stays inside the
+// frame. Everything else on the board (the rules box, the legend) lies outside it.
+PixelBox boardBox();
+
+// The shortest side of an open cell's box, in picture pixels: what a finger must hit.
+int smallestOpenCellSide();
+
 // The open cell whose box holds the point; none on a given cell, a total, the rules box or
 // anywhere off the grid.
 std::optional<GridPosition> openCellAt(PicturePoint point);

@@ -67,6 +67,7 @@ void GameController::dispatchKey(const KeyText& key) {
             break;
         case GameCommand::ShowSolution:
             phase_ = GamePhase::Solution;
+            if (solutionShown_) solutionShown_();
             showSolution(screen_, keyboard_, grid_);
             phase_ = GamePhase::Board;
             cursor_.placeTextCursor(screen_);
@@ -135,6 +136,11 @@ void GameController::quit() {
     phase_ = GamePhase::Closing;
     screen_.clearViewport();
     drawExitScreen(screen_, [this] { restoreKeyboardLocks(); });
+}
+
+std::optional<CloseUpOffer> closeUpOffer(GamePhase phase) {
+    if (phase != GamePhase::Board) return std::nullopt;
+    return CloseUpOffer{boardBox(), smallestOpenCellSide()};
 }
 
 }  // namespace crossnumber

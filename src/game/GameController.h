@@ -19,6 +19,15 @@ namespace crossnumber {
 // clearing the board for the next puzzle, or on the closing screen.
 enum class GamePhase { Title, Board, Solution, Refreshing, Closing };
 
+// What a small screen may show enlarged so that a finger can hit the open cells: the board in
+// play has its box (boardBox()); the title, the Solution view, the board cleared for the next
+// puzzle and the closing screen show the whole picture.
+struct CloseUpOffer {
+    PixelBox box;
+    int smallestCellSide = 0;  // in picture pixels
+};
+[[nodiscard]] std::optional<CloseUpOffer> closeUpOffer(GamePhase phase);
+
 // The run: title screen, header band, then one pass per puzzle with its key loop, until "Q".
 class GameController {
 public:
@@ -29,6 +38,8 @@ public:
     void dealFirstPuzzleFrom(PuzzleDeal deal) { firstDeal_ = std::move(deal); }
     // Told what each puzzle's generation read, right after it and before its board is drawn.
     void onPuzzleDealt(std::function<void(const PuzzleDeal&)> observer) { puzzleDealt_ = std::move(observer); }
+    // Told each time the Solution view opens.
+    void onSolutionShown(std::function<void()> observer) { solutionShown_ = std::move(observer); }
 
     // Never returns: the run ends inside the exit screen, which ends the program.
     [[noreturn]] void run();
@@ -71,6 +82,7 @@ private:
     int puzzlesDealt_ = 0;
     std::optional<PuzzleDeal> firstDeal_;
     std::function<void(const PuzzleDeal&)> puzzleDealt_;
+    std::function<void()> solutionShown_;
 };
 
 }  // namespace crossnumber

@@ -102,42 +102,70 @@ void fillSpan(std::uint32_t* __restrict row, int from, int to, std::uint32_t col
 
 }  // namespace
 
-PictureLayout layoutPicture(int targetWidth, int targetHeight, PictureScaling scaling) {
+namespace {
+
+// The region cut to the picture; the whole picture for one of no pixels.
+PictureRegion withinPicture(PictureRegion region) {
+    const int left = std::clamp(region.left, 0, screenWidth);
+    const int top = std::clamp(region.top, 0, screenHeight);
+    const int right = std::clamp(region.left + std::max(region.width, 0), left, screenWidth);
+    const int bottom = std::clamp(region.top + std::max(region.height, 0), top, screenHeight);
+    if (right == left || bottom == top) return wholePicture;
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+PictureLayout layoutPicture(int targetWidth, int targetHeight, PictureScaling scaling, PictureRegion region) {
     PictureLayout layout;
-    layout.scale = std::clamp(std::min(targetWidth / screenWidth, targetHeight / screenHeight), 1, maximumWindowScale);
-    layout.width = screenWidth * layout.scale;
-    layout.height = screenHeight * layout.scale;
+    layout.region = withinPicture(region);
+    const int regionWidth = layout.region.width;
+    const int regionHeight = layout.region.height;
+    layout.scale = std::clamp(std::min(targetWidth / regionWidth, targetHeight / regionHeight), 1, maximumWindowScale);
+    layout.width = regionWidth * layout.scale;
+    layout.height = regionHeight * layout.scale;
     const bool fillsWell = layout.width <= targetWidth && layout.height <= targetHeight &&
                            5 * (targetWidth - layout.width) <= targetWidth && 5 * (targetHeight - layout.height) <= targetHeight;
     if (scaling == PictureScaling::Fit && !fillsWell && targetWidth > 0 && targetHeight > 0) {
-        // The largest 4:3 picture inside the target.
+        // The largest picture of the region's shape inside the target.
         const std::int64_t width = targetWidth;
         const std::int64_t height = targetHeight;
         // At least one pixel each way, so that a sliver of a target still shows a picture.
-        if (width * screenHeight <= height * screenWidth) {
+        if (width * regionHeight <= height * regionWidth) {
             layout.width = targetWidth;
-            layout.height = std::max(1, static_cast<int>(width * screenHeight / screenWidth));
+            layout.height = std::max(1, static_cast<int>(width * regionHeight / regionWidth));
         } else {
-            layout.width = std::max(1, static_cast<int>(height * screenWidth / screenHeight));
+            layout.width = std::max(1, static_cast<int>(height * regionWidth / regionHeight));
             layout.height = targetHeight;
         }
-        layout.scale = std::min(layout.width / screenWidth, layout.height / screenHeight);
+        layout.scale = std::min(layout.width / regionWidth, layout.height / regionHeight);
         // A fit that is a whole factor needs no smoothing.
-        layout.smooth = layout.width != screenWidth * layout.scale || layout.height != screenHeight * layout.scale;
+        layout.smooth = layout.width != regionWidth * layout.scale || layout.height != regionHeight * layout.scale;
     }
     layout.left = (targetWidth - layout.width) / 2;
     layout.top = (targetHeight - layout.height) / 2;
     return layout;
 }
 
+bool showsSmallerThan(const PictureLayout& layout, int pictureSide, double minimumSide) {
+    const PictureRegion region = withinPicture(layout.region);
+    const double scale = std::min(static_cast<double>(layout.width) / region.width,
+                                  static_cast<double>(layout.height) / region.height);
+    return scale * pictureSide < minimumSide;
+}
+
 PicturePoint picturePointAt(const PictureLayout& layout, double x, double y) {
-    const auto along = [](double position, int start, int length, int pictureLength) {
+    const PictureRegion region = withinPicture(layout.region);
+    const auto along = [](double position, int start, int length, int regionStart, int regionLength, int pictureLength) {
         if (length <= 0 || !std::isfinite(position)) return -1;
-        const double at = std::floor((position - start) * pictureLength / length);
-        // Far beyond the picture every point is as good as another outside it.
-        return static_cast<int>(std::clamp(at, -1.0, static_cast<double>(pictureLength)));
+        const double at = std::floor((position - start) * regionLength / length);
+        // Beside the region is outside the picture; far beyond it every point is as good as another.
+        if (at < 0) return -1;
+        if (at >= regionLength) return pictureLength;
+        return regionStart + static_cast<int>(at);
     };
-    return {along(x, layout.left, layout.width, screenWidth), along(y, layout.top, layout.height, screenHeight)};
+    return {along(x, layout.left, layout.width, region.left, region.width, screenWidth),
+            along(y, layout.top, layout.height, region.top, region.height, screenHeight)};
 }
 
 int fittingScale(int usableWidth, int usableHeight) {
@@ -432,8 +460,11 @@ void drawSmoothPicture(const NativeFrame& frame, const PixelTarget& target, cons
 
 }  // namespace
 
-void drawPicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout) {
-    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) return;
+namespace {
+
+// Draws a frame by a layout of its own shape; `region` is what a layout for another target
+// would show of the picture, should this one not fit the target.
+void drawFrame(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout, PictureRegion region) {
     const bool inside = layout.left >= 0 && layout.top >= 0 && layout.width > 0 && layout.height > 0 &&
                         layout.left + layout.width <= target.width && layout.top + layout.height <= target.height;
     if (layout.smooth && inside && usableFrame(frame)) {
@@ -441,10 +472,34 @@ void drawPicture(const NativeFrame& frame, const PixelTarget& target, const Pict
     } else if (layout.smooth) {
         // The smooth layout does not fit this target (it was worked out for another size), or
         // the frame is unusable: draw by whole factors, laid out for this target instead.
-        drawWholePicture(frame, target, layoutPicture(target.width, target.height, PictureScaling::WholeFactors));
+        drawWholePicture(frame, target, layoutPicture(target.width, target.height, PictureScaling::WholeFactors, region));
     } else {
         drawWholePicture(frame, target, layout);
     }
+}
+
+}  // namespace
+
+void drawPicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout) {
+    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) return;
+    const PictureRegion region = withinPicture(layout.region);
+    if (region == wholePicture) {
+        drawFrame(frame, target, layout, wholePicture);
+        return;
+    }
+    if (frame.width != screenWidth || frame.height != screenHeight || !usableFrame(frame)) {
+        // No close-up of another picture: the whole of it, fitted in.
+        drawFrame(frame, target, layoutPicture(target.width, target.height), wholePicture);
+        return;
+    }
+    // The region's pixels as a frame of their own, drawn by the same steps as a whole frame.
+    NativeFrame closeUp{region.width, region.height, {}};
+    closeUp.pixels.reserve(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height));
+    for (int y = region.top; y < region.top + region.height; ++y) {
+        const auto row = frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + region.left;
+        closeUp.pixels.insert(closeUp.pixels.end(), row, row + region.width);
+    }
+    drawFrame(closeUp, target, layout, {0, 0, region.width, region.height});
 }
 
 void drawPicture(const NativeFrame& frame, const PixelTarget& target) {

@@ -14,6 +14,19 @@ inline constexpr int maximumWindowScale = 8;
 // How the picture may be enlarged: to fill the space, or by whole factors only.
 enum class PictureScaling { Fit, WholeFactors };
 
+// A part of the 640 x 480 picture, in picture pixels: its top-left pixel and its size.
+struct PictureRegion {
+    int left = 0;
+    int top = 0;
+    int width = screenWidth;
+    int height = screenHeight;
+
+    friend bool operator==(const PictureRegion&, const PictureRegion&) = default;
+};
+
+// The whole picture.
+inline constexpr PictureRegion wholePicture{};
+
 // Where the 4:3 picture sits in the target: centred, with black around it.
 //
 // The picture is a whole multiple of 640 x 480, drawn nearest-neighbour, when the largest
@@ -22,24 +35,34 @@ enum class PictureScaling { Fit, WholeFactors };
 // bilinear": enlarged by the largest whole factor that does not overshoot (`scale`, 0 when even
 // 640 x 480 is too big), then brought to its exact size by a smooth final step.
 // With whole factors only, a target smaller than 640 x 480 shows the middle of the picture.
+//
+// A layout may show a region of the picture only, a close-up: the region is laid out as the
+// whole picture would be, by its own size and shape, and drawn from the same pixels.
 struct PictureLayout {
     int scale = 1;
     int left = 0;
     int top = 0;
-    int width = 640;
+    int width = 640;   // the region's size in the target
     int height = 480;
     bool smooth = false;  // a smooth step brings the picture to its size
+    PictureRegion region;  // the part of the picture shown
 
     friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
+// A region reaching beyond the picture is cut to it; one of no pixels is the whole picture.
 [[nodiscard]] PictureLayout layoutPicture(int targetWidth, int targetHeight,
-                                          PictureScaling scaling = PictureScaling::Fit);
+                                          PictureScaling scaling = PictureScaling::Fit,
+                                          PictureRegion region = wholePicture);
+
+// Whether the layout shows a thing `pictureSide` picture pixels wide with fewer than
+// `minimumSide` target pixels across: too small, say, for a finger on a small screen.
+[[nodiscard]] bool showsSmallerThan(const PictureLayout& layout, int pictureSide, double minimumSide);
 
 // The picture's pixel shown at a position of the target laid out so, the position in target
-// pixels (x + 0.5 is the middle of pixel x). A position beside the picture gives a point outside
-// 0-639, 0-479. Text mode's picture fills the same 4:3 place, so its points are those of the
-// 640 x 480 picture too.
+// pixels (x + 0.5 is the middle of pixel x). A position beside the picture (or beside the region
+// it shows) gives a point outside 0-639, 0-479. Text mode's picture fills the same 4:3 place, so
+// its points are those of the 640 x 480 picture too.
 [[nodiscard]] PicturePoint picturePointAt(const PictureLayout& layout, double x, double y);
 
 // 32-bit pixels with red in bits 16-23, green in 8-15 and blue in 0-7.
@@ -57,6 +80,8 @@ struct PixelTarget {
 // keeps its rows even in height and its edges sharp.
 // A smooth layout scales the frame sharp bilinear on each axis separately; an axis that
 // shrinks averages, for each target pixel, the frame pixels it covers.
+// A close-up draws its region's pixels as a frame of the region's size would be drawn. It
+// needs a 640 x 480 frame: any other (text mode's) is drawn whole, fitted into the target.
 void drawPicture(const NativeFrame& frame, const PixelTarget& target, const PictureLayout& layout);
 // The same by layoutPicture(target.width, target.height).
 void drawPicture(const NativeFrame& frame, const PixelTarget& target);

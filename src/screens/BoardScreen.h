@@ -21,6 +21,8 @@ constexpr int gridColumnAt(int textColumn) {
 }
 // The text row of the column totals under the grid.
 inline constexpr int columnTotalsTextRow = 17;
+// The last text column of the row totals, two digits right of the grid.
+inline constexpr int rowTotalsLastTextColumn = 30;
 
 // Draws the playing screen for a puzzle: the grid with its given numbers and shaded open
 // cells, the totals, the rules box and the key legend. Leaves the board area's viewport set.

@@ -5,8 +5,6 @@
 #include <charconv>
 #include <utility>
 
-#include "puzzle/DailyPuzzle.h"
-#include "puzzle/PuzzleId.h"
 
 namespace crossnumber {
 
@@ -253,19 +251,22 @@ std::optional<JournalReads> readReads(std::string_view inputs, std::string_view 
     return reads;
 }
 
+// The id itself is read by the run that deals it.
 std::optional<JournalStart> readStart(std::string_view field) {
     if (field.empty()) return JournalStart{};
     if (field[0] == 'p') {
-        std::string id = canonicalPuzzleId(field.substr(1));
-        if (id.empty()) return std::nullopt;
-        return JournalStart{std::move(id), 0};
+        const std::string_view id = field.substr(1);
+        const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+        if (!plain) return std::nullopt;
+        return JournalStart{std::string(id), 0};
     }
     if (field[0] == 'd') {
         FieldReader reader(field.substr(1));
         const auto number = reader.number(1, 3'000'000);
         if (!number || !reader.atEnd()) return std::nullopt;
-        const int day = static_cast<int>(*number);
-        return JournalStart{puzzleIdOf(dailyDeal(day)), day};
+        return JournalStart{{}, static_cast<int>(*number)};
     }
     return std::nullopt;
 }
@@ -315,23 +316,6 @@ std::int64_t hundredthsOfTime(const TimeOfDay& time) {
 }
 
 }  // namespace
-
-StartChoice chooseStart(const StartRequest& request, const CalendarDate& today) {
-    if (request.puzzleId) {
-        const PuzzleIdReading reading = readPuzzleId(*request.puzzleId);
-        if (!reading.deal) return StartChoice{std::nullopt, reading.error};
-        return StartChoice{JournalStart{puzzleIdOf(*reading.deal), 0}, {}};
-    }
-    if (!request.daily) return StartChoice{JournalStart{}, {}};
-    int number = dailyNumberOf(today);
-    if (request.dailyDate) {
-        const DailyNumberReading reading = readDailyDate(*request.dailyDate);
-        if (reading.number == 0) return StartChoice{std::nullopt, reading.error};
-        number = reading.number;
-    }
-    if (number < 1) return StartChoice{std::nullopt, "daily puzzles start on 2027-01-01, and today is before it"};
-    return StartChoice{JournalStart{puzzleIdOf(dailyDeal(number)), number}, {}};
-}
 
 std::uint64_t JournalReads::keyReads() const {
     std::uint64_t reads = 0;
@@ -409,6 +393,12 @@ JournalReading readJournalText(std::string_view text) {
 }
 
 // ------------------------------------------------------------------ recording and replaying
+
+Journal& Journal::operator=(JournalRecord record) {
+    record_ = std::move(record);
+    beginReplay(display_);
+    return *this;
+}
 
 void Journal::beginReplay(const DisplayMemory* display) {
     display_ = display;
@@ -492,11 +482,15 @@ void Journal::inputRead(const PlayerInput& input) {
     }
     ++keyReads_;
     if (replayed) return;
+    // Live reads go after the replayed ones, and are not replayed themselves.
+    std::vector<JournalInput>& inputs = record_.reads.inputs;
     if (input.empty()) {
-        appendEmptyReads(record_.reads.inputs, 1);
+        appendEmptyReads(inputs, 1);
+        nextEntry_ = inputs.size();
         return;
     }
-    record_.reads.inputs.push_back(JournalInput{input, 0, true});
+    inputs.push_back(JournalInput{input, 0, true});
+    nextEntry_ = inputs.size();
     record_.redo.clear();
     if (display_ != nullptr) {
         pendingEntry_ = record_.reads.inputs.size() - 1;
@@ -509,17 +503,25 @@ void Journal::timeOfDayRead(const TimeOfDay& time) {
     ++clockReads_;
     if (std::exchange(replayedRead_, false)) return;
     record_.reads.clock.push_back(hundredthsOfTime(time));
+    nextClock_ = record_.reads.clock.size();
 }
 
 void Journal::keyboardFlagsRead(std::uint8_t flags) {
     ++flagsReads_;
     if (std::exchange(replayedRead_, false)) return;
     record_.reads.flags.push_back(flags);
+    nextFlags_ = record_.reads.flags.size();
 }
 
 void Journal::finalScreenHeld() {
     settlePendingInput();
     reportChange();
+}
+
+JournalRecord Journal::record() const {
+    JournalRecord now = record_;
+    if (pendingEntry_ && display_ != nullptr) now.reads.inputs[*pendingEntry_].changedScreen = !sameScreen(*display_, before_);
+    return now;
 }
 
 void Journal::settlePendingInput() {

@@ -10,33 +10,19 @@
 #include <vector>
 
 #include "machine/DisplayMemory.h"
+#include "hosts/core/HostCore.h"
 #include "machine/Host.h"
-#include "puzzle/DailyPuzzle.h"
 
 namespace crossnumber {
 
-// How a run deals its first puzzle: from the clock, from a puzzle id, or as a day's puzzle.
+// How a run deals its first puzzle: from the clock, from a puzzle id, or as a day's puzzle (at
+// most one of the two is set). The run that starts the game deals it.
 struct JournalStart {
-    std::string puzzleId;  // canonical; empty: from the clock
-    int dailyNumber = 0;   // the day's number when the first puzzle is a daily one, else 0
+    std::string puzzleId;  // empty: from the clock
+    int dailyNumber = 0;   // the day's number (1 on 2027-01-01), else 0
 
     friend bool operator==(const JournalStart&, const JournalStart&) = default;
 };
-
-// The first puzzle a command line asks for: a puzzle id, or a day's puzzle (a date written
-// YYYY-MM-DD, or none: today's).
-struct StartRequest {
-    std::optional<std::string> puzzleId;
-    bool daily = false;
-    std::optional<std::string> dailyDate;
-};
-
-struct StartChoice {
-    std::optional<JournalStart> start;  // set when the request is good
-    std::string error;                  // otherwise one line saying why not
-};
-
-StartChoice chooseStart(const StartRequest& request, const CalendarDate& today);
 
 // One entry of the key reads: an input, or a run of reads that found nothing.
 struct JournalInput {
@@ -98,29 +84,32 @@ JournalReading readJournalText(std::string_view text);
 // gives the recorded reads back first (replaying()), each kind in its order, then records live
 // reads after them. A journal whose reads do not fit the game that replays them (one kind used
 // up while another still has reads) is reported to the failure handler.
-class Journal {
+class Journal final : public HostReadings {
 public:
     Journal() = default;
     explicit Journal(JournalRecord record) : record_(std::move(record)) {}
+    // A journal is replaced whole (by undo, redo, a refused replay), never copied.
+    Journal& operator=(JournalRecord record);
 
-    [[nodiscard]] const JournalRecord& record() const { return record_; }
+    // The record as it stands, the last input's effect on the screen as seen now.
+    [[nodiscard]] JournalRecord record() const;
     [[nodiscard]] const JournalStart& start() const { return record_.start; }
-    [[nodiscard]] std::string text() const { return journalText(record_); }
+    [[nodiscard]] std::string text() const { return journalText(record()); }
 
     // Starts giving the recorded reads again from the first, for a fresh game on `display`.
     void beginReplay(const DisplayMemory* display);
-    [[nodiscard]] bool replaying() const;
+    [[nodiscard]] bool replaying() const override;
 
     // The next recorded read, while there is one of the kind asked for.
-    [[nodiscard]] std::optional<PlayerInput> replayInput();
-    [[nodiscard]] std::optional<TimeOfDay> replayTimeOfDay();
-    [[nodiscard]] std::optional<std::uint8_t> replayKeyboardFlags();
+    [[nodiscard]] std::optional<PlayerInput> replayInput() override;
+    [[nodiscard]] std::optional<TimeOfDay> replayTimeOfDay() override;
+    [[nodiscard]] std::optional<std::uint8_t> replayKeyboardFlags() override;
     // Every value the game read, replayed or live; live ones are recorded.
-    void inputRead(const PlayerInput& input);
-    void timeOfDayRead(const TimeOfDay& time);
-    void keyboardFlagsRead(std::uint8_t flags);
+    void inputRead(const PlayerInput& input) override;
+    void timeOfDayRead(const TimeOfDay& time) override;
+    void keyboardFlagsRead(std::uint8_t flags) override;
     // The game has ended and its last screen shows: what the last input did is known.
-    void finalScreenHeld();
+    void finalScreenHeld() override;
 
     // The record without its last input that changed the screen (that input and what followed
     // go to the redo steps), or nothing when no input changed the screen.

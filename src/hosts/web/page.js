@@ -69,8 +69,13 @@
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
   const canvasPlace = document.getElementById('place');
-  // The picture's width in the pixels the program laid it out in, for the pointer's presses.
-  let pictureWidthInPlace = 640;
+  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels.
+  const sizeCanvas = (pictureWidth, pictureHeight) => {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.width = pictureWidth / ratio + 'px';
+    canvas.style.height = pictureHeight / ratio + 'px';
+  };
+  Module.crossnumberPictureSize = sizeCanvas;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
@@ -78,13 +83,12 @@
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
-    const size = running ? Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
-                                                           wholePixelsBox.checked ? 1 : 0) : 0;
-    const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
-    const pictureHeight = size > 0 ? size % 65536 : (pictureWidth * 3) / 4;
-    pictureWidthInPlace = pictureWidth;
-    canvas.style.width = pictureWidth / ratio + 'px';
-    canvas.style.height = pictureHeight / ratio + 'px';
+    const placed = running && Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
+                                                              wholePixelsBox.checked ? 1 : 0);
+    if (!placed) {
+      const pictureWidth = Math.min(width, (height * 4) / 3) * ratio;
+      sizeCanvas(pictureWidth, (pictureWidth * 3) / 4);
+    }
     wake();
   };
 
@@ -198,10 +202,10 @@
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
     const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
     // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
-    // the page's.
+    // the page's. The host's other keys (undo, redo) are kept from the browser.
     const fullScreenKey = reads === 2 && event.code !== 'F11';
     if (fullScreenKey) toggleFullScreen();
-    if (reads === 1 || fullScreenKey) event.preventDefault();
+    if (reads === 1 || reads === 3 || fullScreenKey) event.preventDefault();
     wake();
   };
 
@@ -230,8 +234,7 @@
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
-    const scale = pictureWidthInPlace / rect.width;
-    Module._crossnumber_pointerPress((event.clientX - rect.left) * scale, (event.clientY - rect.top) * scale);
+    Module._crossnumber_pointerPress(event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height);
     wake();
   });
   window.addEventListener('resize', layoutCanvas);

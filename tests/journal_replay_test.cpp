@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct Screen {
     std::vector<std::string> text;
 
     friend bool operator==(const Screen&, const Screen&) = default;
+    // A failure shows the screens' text.
+    friend void PrintTo(const Screen& screen, std::ostream* out) {
+        *out << (screen.mode == DisplayMode::GraphicsMode ? "graphics" : "text") << " mode:";
+        for (const std::string& line : screen.text) {
+            if (!line.empty()) *out << "\n  " << line;
+        }
+    }
 };
 
 Screen screenOf(const testing::HeadlessRun& run) {
@@ -71,7 +79,7 @@ Screen replayed(const JournalRecord& record) {
 
 // One random event of a player's session: a key of the game's or not, a press on or beside the
 // board, a lock key, or nothing but time passing.
-void scriptRandomEvent(testing::HeadlessHost& host, std::mt19937& random, bool mayQuit) {
+void scriptRandomEvent(HeadlessHost& host, std::mt19937& random, bool mayQuit) {
     static const std::vector<KeyText> keys = {
         "1", "5", "9", " ", "p", "P", "/", "?", "x", "0", "\r",
         extendedKey(scan::up), extendedKey(scan::down), extendedKey(scan::left), extendedKey(scan::right),
@@ -120,7 +128,7 @@ struct Session {
         live.run->host.setScriptRefill([this, events] {
             screens.push_back(screenOf(*live.run));
             records.push_back(live.journal.record());
-            EXPECT_EQ(replayed(live.journal.record()), screens.back()) << "after event " << records.size() - 1;
+            EXPECT_EQ(replayed(live.journal.record()), screens.back()) << "after event " << records.size() - 1 << "\n" << live.journal.text().substr(0, 300);
             if (static_cast<int>(records.size()) <= events) scriptRandomEvent(live.run->host, random, records.size() > 10);
         });
         live.run->run();
@@ -148,7 +156,7 @@ TEST(JournalReplay, AFreshGameReplaysEverySessionToTheSameScreenAtEveryStep) {
 TEST(JournalReplay, ATypicalGameIsWellUnderFourKilobytes) {
     // Two puzzles of play: every open cell typed, the cursor moved about, the solution looked at.
     JournaledRun session;
-    testing::HeadlessHost& host = session.run->host;
+    HeadlessHost& host = session.run->host;
     host.setTimeOfDay(testing::noon);
     for (int puzzle = 0; puzzle < 2; ++puzzle) {
         for (int round = 0; round < 3; ++round) {
@@ -203,7 +211,7 @@ TEST(JournalReplay, UndoGivesTheScreenBeforeTheLastChangeAndRedoTheOneAfter) {
 // Digits typed into the noon puzzle, then an accidental P on a clock that has moved on.
 JournaledRun noonDigitsThen(std::string_view last) {
     JournaledRun session;
-    testing::HeadlessHost& host = session.run->host;
+    HeadlessHost& host = session.run->host;
     host.setTimeOfDay(testing::noon);
     host.pressKey("4");
     host.pressExtendedKey(scan::right);
@@ -228,7 +236,7 @@ TEST(JournalReplay, UndoAfterPBringsBackThePuzzleWithTheDigitsTyped) {
         return session;
     }();
     JournaledRun session = noonDigitsThen("p");
-    ASSERT_NE(testing::rowDigits(session.run->memory(), 1), "64283");
+    ASSERT_NE(rowDigits(session.run->memory(), 1), "64283");
     const std::optional<JournalRecord> undone = session.journal.undone();
     ASSERT_TRUE(undone);
     const Screen back = replayed(*undone);
