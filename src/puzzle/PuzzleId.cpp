@@ -13,7 +13,6 @@ namespace crossnumber {
 namespace {
 
 constexpr int headCharacters = 7;
-constexpr int countBits = 3;
 constexpr std::uint64_t countInVarint = 7;
 constexpr std::uint64_t headValues = std::uint64_t{256} * hundredthsPerDay;
 constexpr int checkModulus = 31;

@@ -128,6 +128,8 @@ public:
     [[nodiscard]] std::size_t inputsWaiting() const { return keys_.size(); }
 
     // ---- seams
+    // A host command given outside the keys (the page's Undo and Redo buttons).
+    void carryOutCommand(HostCommand command) { carryOut(command); }
     // Undo and redo go to this handler (the other host commands to the platform); unset, they do nothing.
     void setCommandHandler(std::function<void(HostCommand)> handler) { commandHandler_ = std::move(handler); }
     void setReadings(HostReadings* readings) { readings_ = readings; }
