@@ -94,9 +94,15 @@ int main(int argc, char** argv) {
 #endif
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
-    const WindowOptions& options = std::get<WindowOptions>(parsed);
-    const StartChoice start = chooseStart(StartRequest{options.puzzleId, options.daily, options.dailyDate}, localDate());
-    if (!start.start) return finishEarly(OptionsExit{2, OutputStream::StandardError, "crossnumber: " + start.error + "\n"});
+    const WindowOptions& options = *std::get_if<WindowOptions>(&parsed);
+    StartChoice start;
+    try {
+        start = chooseStart(StartRequest{options.puzzleId, options.daily, options.dailyDate}, localDate());
+        if (!start.start) return finishEarly(OptionsExit{2, OutputStream::StandardError, "crossnumber: " + start.error + "\n"});
+    } catch (const std::exception& error) {
+        std::cerr << "crossnumber: " << error.what() << '\n';
+        return 1;
+    }
     // Only now: an early exit's text still fails on a closed stream and says so.
     openClosedStandardStreams();
     nameTheWindowAfterTheDesktopEntry();

@@ -123,12 +123,13 @@ struct Session {
         live.run->host.setTimeOfDaySequence(movingClock(random));
         live.run->host.setInitialKeyboardFlags(seed % 2 == 0 ? numLockBit : 0);
         // Before the key that leaves the title screen.
-        screens.push_back(std::nullopt);
+        screens.emplace_back(std::nullopt);
         records.emplace_back();
         live.run->host.setScriptRefill([this, events] {
-            screens.push_back(screenOf(*live.run));
+            screens.emplace_back(screenOf(*live.run));
             records.push_back(live.journal.record());
-            EXPECT_EQ(replayed(live.journal.record()), screens.back()) << "after event " << records.size() - 1 << "\n" << live.journal.text().substr(0, 300);
+            EXPECT_EQ(replayed(records.back()), screens.back())
+                << "after event " << records.size() - 1 << "\n" << live.journal.text().substr(0, 300);
             if (static_cast<int>(records.size()) <= events) scriptRandomEvent(live.run->host, random, records.size() > 10);
         });
         live.run->run();

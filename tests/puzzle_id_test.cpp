@@ -98,7 +98,7 @@ TEST(PuzzleId, PuzzlesFromAMovingClockAreDealtAgainByTheirIds) {
 // A valid id with its check character put right after a change, to reach the later checks.
 std::string withCheck(std::string data) {
     for (const char check : puzzleIdAlphabet) {
-        const std::string id = data + check;
+        std::string id = data + check;
         if (readPuzzleId(id).error.find("does not check out") == std::string::npos) return id;
     }
     return data;
