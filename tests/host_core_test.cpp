@@ -225,6 +225,11 @@ TEST(HostCommands, AreTheHostsKeysAndNeverTheGames) {
     EXPECT_EQ(handled, (std::vector<HostCommand>{HostCommand::Undo, HostCommand::Redo}));
     EXPECT_EQ(platform.carriedOut, std::vector<HostCommand>{HostCommand::ToggleFullscreen});
     EXPECT_EQ(platform.core.inputsWaiting(), 0U) << "the game reads none of them";
+    // Held down, fullscreen does not flicker on and off with the key repeat; the repeats are
+    // still the host's.
+    const KeyDownOutcome repeat = platform.core.keyDown(keyEvent(stroke(keyPlace::f11, false, false, false, true)));
+    EXPECT_EQ(repeat.command, HostCommand::ToggleFullscreen);
+    EXPECT_EQ(platform.carriedOut.size(), 1U);
 }
 
 // Window points and pixels differ on high-DPI displays: a press is mapped through both.
