@@ -61,7 +61,7 @@ file(GLOB SDL_SOURCES CONFIGURE_DEPENDS src/hosts/sdl/*.cpp src/hosts/sdl/window
 # Their Windows versions are in src/hosts/sdl/windows.
 list(FILTER SDL_SOURCES EXCLUDE REGEX "/hosts/sdl/(QuitSignals|X11ErrorFilter|X11Window)\\.cpp$")
 crossnumber_layer(crossnumber_sdl hosts/sdl SOURCES ${SDL_SOURCES}
-                  LINKS crossnumber_machine crossnumber_pictures SDL2::SDL2-static)
+                  LINKS crossnumber_host_core crossnumber_machine crossnumber_pictures SDL2::SDL2-static)
 target_compile_definitions(crossnumber_sdl PUBLIC CROSSNUMBER_VERSION="${PROJECT_VERSION}")
 add_dependencies(crossnumber_sdl icons)
 target_include_directories(crossnumber_sdl PRIVATE ${generated_dir})
@@ -77,7 +77,7 @@ set_source_files_properties(${generated_dir}/crossnumber.rc PROPERTIES
 
 # A program of the window subsystem: no console of its own (it borrows the one it started from).
 add_executable(crossnumber WIN32 src/main.cpp ${generated_dir}/crossnumber.rc)
-target_link_libraries(crossnumber PRIVATE crossnumber_game crossnumber_sdl SDL2::SDL2main)
+target_link_libraries(crossnumber PRIVATE crossnumber_game_run crossnumber_sdl SDL2::SDL2main)
 set_target_properties(crossnumber PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # ------------------------------------------------------------------ the zip

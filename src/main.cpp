@@ -15,12 +15,10 @@
 #include <unistd.h>
 #endif
 
-#include "machine/KeyboardServices.h"
-#include "machine/ScreenServices.h"
+#include "hosts/core/GameRun.h"
 #include "hosts/sdl/QuitSignals.h"
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/sdl/WindowOptions.h"
-#include "game/GameController.h"
 #ifdef _WIN32
 // SDL's entry point for Windows programs calls this main (the header renames it) with the
 // command line in UTF-8.
@@ -85,14 +83,9 @@ int main(int argc, char** argv) {
     nameTheWindowAfterTheDesktopEntry();
     int status = 0;
     try {
-        SdlHost host(std::get<WindowOptions>(parsed));
+        SdlHost window(std::get<WindowOptions>(parsed));
         const QuitSignalRecorder signals;  // SDL's handlers are in place once the host has started
-        ScreenServices screen(host);
-        KeyboardServices keyboard(host, screen);
-        GameController game(screen, keyboard);
-        game.run();
-    } catch (const ProgramEnd& end) {
-        status = end.status;
+        status = runGame(window.host());
     } catch (const HostUnavailable& unavailable) {
         std::cerr << "crossnumber: cannot open a window: " << unavailable.what() << '\n';
         return 1;

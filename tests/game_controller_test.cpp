@@ -194,10 +194,10 @@ TEST(Quit, EndsAtOnceWithStatusZeroOnAClearedBoard) {
         run.host.setTimeOfDay(noon);
         run.host.pressKeys("5");
         run.host.pressKey(key);
-        run.host.pressKeys("5");  // never read
+        run.host.pressKeys("5");  // typed ahead of the closing screen, which drops it unread
         EXPECT_EQ(run.run(), 0);
         EXPECT_TRUE(run.host.finalScreenHeld());
-        EXPECT_FALSE(run.host.scriptUsedUp());
+        EXPECT_TRUE(run.host.scriptUsedUp()) << "the closing screen took the key typed ahead, and dropped it";
         EXPECT_EQ(run.host.skippedFailures(), 0);
     }
 }

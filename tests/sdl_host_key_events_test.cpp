@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(setVariable("SDL_VIDEODRIVER", "dummy"), 0);
         host_ = std::make_unique<SdlHost>(WindowOptions{1, false, false});
         // Nothing the window's own start queued.
-        while (!host_->nextInput(KeyWait::none).key.empty()) {
+        while (!host_->host().nextInput(KeyWait::none).key.empty()) {
         }
     }
 
@@ -89,7 +89,7 @@ protected:
     std::vector<KeyText> keysAfter(const std::vector<SDL_Event>& events) {
         for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         std::vector<KeyText> keys;
-        for (KeyText key = host_->nextInput(KeyWait::none).key; !key.empty(); key = host_->nextInput(KeyWait::none).key) {
+        for (KeyText key = host_->host().nextInput(KeyWait::none).key; !key.empty(); key = host_->host().nextInput(KeyWait::none).key) {
             keys.push_back(key);
         }
         return keys;
@@ -185,7 +185,7 @@ TEST_F(SdlHostKeys, LeftButtonPressesComeInOrderWithTheKeys) {
         ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
     }
     std::vector<PlayerInput> inputs;
-    for (PlayerInput input = host_->nextInput(KeyWait::none); !input.empty(); input = host_->nextInput(KeyWait::none)) {
+    for (PlayerInput input = host_->host().nextInput(KeyWait::none); !input.empty(); input = host_->host().nextInput(KeyWait::none)) {
         inputs.push_back(input);
     }
     const std::vector<PlayerInput> expected{{{}, PicturePoint{84, 104}}, {chr('5'), {}}, {{}, PicturePoint{639, 479}}};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "machine/Cp437.h"
 #include "machine/Utf8.h"
@@ -11,13 +12,6 @@ namespace crossnumber {
 namespace {
 
 KeyText character(int code) { return KeyText(1, static_cast<char>(static_cast<unsigned char>(code))); }
-
-// The letter (0 for A) the layout puts on the key, or else the letter of its place.
-std::optional<int> letterOf(const KeyStroke& stroke) {
-    if (stroke.layoutLetter >= 0 && stroke.layoutLetter < 26) return stroke.layoutLetter;
-    if (stroke.place >= keyPlace::a && stroke.place <= keyPlace::z) return stroke.place - keyPlace::a;
-    return std::nullopt;
-}
 
 enum class Arrow { Up, Down, Left, Right };
 
@@ -105,6 +99,12 @@ std::optional<std::uint8_t> lockBitOf(int place) {
 
 }  // namespace
 
+std::optional<int> keyLetter(const KeyStroke& stroke) {
+    if (stroke.layoutLetter >= 0 && stroke.layoutLetter < 26) return stroke.layoutLetter;
+    if (stroke.place >= keyPlace::a && stroke.place <= keyPlace::z) return stroke.place - keyPlace::a;
+    return std::nullopt;
+}
+
 KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags) {
     KeyDownResult result;
     result.lockFlags = lockFlags;
@@ -141,11 +141,11 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
         default: break;
     }
     if (alt) {
-        if (const auto letter = letterOf(stroke)) result.key = extendedKey(scan::letters[static_cast<std::size_t>(*letter)]);
+        if (const auto letter = keyLetter(stroke)) result.key = extendedKey(scan::letters[static_cast<std::size_t>(*letter)]);
         return result;
     }
     if (ctrl) {
-        if (const auto letter = letterOf(stroke)) result.key = character(*letter + 1);
+        if (const auto letter = keyLetter(stroke)) result.key = character(*letter + 1);
         return result;
     }
     // An ordinary key: its character, as the layout makes it, arrives as text input.
@@ -153,24 +153,11 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
     return result;
 }
 
-std::uint8_t LockFollower::focusGained(std::uint8_t emulated, std::uint8_t desktop) {
-    std::uint8_t flags = emulated;
-    if (!desktopStateTaken_) {
-        desktopStateTaken_ = true;
-        flags = static_cast<std::uint8_t>((emulated & ~lockBits) | (desktop & lockBits));
-    } else if (desktopAtFocusLoss_) {
-        flags = static_cast<std::uint8_t>(emulated ^ ((*desktopAtFocusLoss_ ^ desktop) & lockBits));
-    }
-    desktopAtFocusLoss_.reset();
-    return flags;
-}
-
-void LockFollower::focusLost(std::uint8_t desktop) {
-    if (desktopStateTaken_) desktopAtFocusLoss_ = static_cast<std::uint8_t>(desktop & lockBits);
-}
-
-void LockFollower::lockKeyPressed(std::uint8_t bit) {
-    if (desktopAtFocusLoss_) *desktopAtFocusLoss_ ^= static_cast<std::uint8_t>(bit & lockBits);
+std::optional<KeyText> characterKey(char32_t unicode) {
+    if (unicode < 0x20 || unicode == 0x7F) return std::nullopt;
+    const int code = cp437CodeOf(unicode);
+    if (code <= 0) return std::nullopt;
+    return character(code);
 }
 
 std::vector<KeyText> translateTextInput(std::string_view utf8) {
@@ -183,10 +170,7 @@ std::vector<KeyText> translateTextInput(std::string_view utf8) {
             continue;
         }
         i += decoded->length;
-        const char32_t unicode = decoded->code;
-        if (unicode < 0x20 || unicode == 0x7F) continue;  // control characters come from their keys
-        const int code = cp437CodeOf(unicode);
-        if (code > 0) keys.push_back(character(code));
+        if (auto key = characterKey(decoded->code)) keys.push_back(std::move(*key));
     }
     return keys;
 }

@@ -10,25 +10,6 @@
 
 namespace crossnumber {
 
-// Carries the desktop's lock state into the emulated lock byte across focus changes. The
-// desktop's state is taken once, at the first focus; after that only a change the player
-// made in another window carries over, so the program's own writes (the board switching
-// NumLock off) survive a switch of windows.
-class LockFollower {
-public:
-    // Called when the window gains the keyboard, with the emulated lock byte and the desktop's
-    // lock bits; returns the emulated lock byte to use from now on.
-    [[nodiscard]] std::uint8_t focusGained(std::uint8_t emulated, std::uint8_t desktop);
-    // Called when the window loses the keyboard, with the desktop's lock bits at that moment.
-    void focusLost(std::uint8_t desktop);
-    // Called when a lock key is pressed in the window. The key toggles the desktop's lock too,
-    // so the change must not later count as one made in another window.
-    void lockKeyPressed(std::uint8_t bit);
-
-private:
-    bool desktopStateTaken_ = false;
-    std::optional<std::uint8_t> desktopAtFocusLoss_;
-};
 
 // Ctrl, Shift, Alt and the logo keys, which give nothing by themselves.
 constexpr bool isModifierPlace(int place) { return place >= keyPlace::firstModifier && place <= keyPlace::lastModifier; }
@@ -42,6 +23,10 @@ struct KeyStroke {
     bool alt = false;
     bool repeat = false;    // sent by the desktop's key repeat
 };
+
+// The letter of a key, 0 for A to 25 for Z: the one the layout puts on it, or else the one of its
+// place; nothing for a key without a letter.
+[[nodiscard]] std::optional<int> keyLetter(const KeyStroke& stroke);
 
 // What one key press does.
 struct KeyDownResult {
@@ -57,6 +42,10 @@ struct KeyDownResult {
 // Translates a key press into the keyboard's standard codes by the emulated lock byte, which
 // the keypad consults and the lock keys toggle.
 [[nodiscard]] KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags);
+
+// The key one typed character gives: its code page 437 code. Characters outside code page 437
+// and control characters (which come from their keys) give nothing.
+[[nodiscard]] std::optional<KeyText> characterKey(char32_t character);
 
 // The keys of a text input: one code page 437 character per key. Characters outside code
 // page 437, control characters and malformed sequences are dropped.

@@ -30,20 +30,40 @@ void HeadlessHost::advance(Microseconds duration) {
     deliverDueEvents();
 }
 
-// Puts the script's due events into effect, in order: keys and presses into the buffer, lock
+// Hands the script's due events to the core, in order: keys and presses as the player's, lock
 // changes onto the lock byte.
 void HeadlessHost::deliverDueEvents() {
     while (!script_.empty() && script_.front().due <= now_) {
         Event& event = script_.front();
         if (const auto* change = std::get_if<FlagsChange>(&event.action)) {
-            keyboardFlags_ = change->flags;
+            core_.lockByteChanged(change->flags);
         } else {
             // A script never loses keys: they wait until the program has read enough.
-            if (buffer_.size() >= keyBufferSize) return;
-            buffer_.push_back(std::move(std::get<PlayerInput>(event.action)));
+            if (core_.inputsWaiting() >= keyBufferSize) return;
+            PlayerInput& input = std::get<PlayerInput>(event.action);
+            if (input.press) {
+                core_.pressAt(*input.press);
+            } else {
+                core_.pressKey(std::move(input.key));
+            }
         }
         script_.pop_front();
     }
+}
+
+void HeadlessHost::ScriptPlatform::waitForEvents(std::optional<PlatformTime> timeout) {
+    // The virtual clock runs on to the deadline or to the script's next event, whichever is first.
+    std::optional<PlatformTime> until;
+    if (timeout) until = host_.now_ + *timeout;
+    if (!host_.script_.empty() && (!until || host_.script_.front().due < *until)) until = host_.script_.front().due;
+    if (until) host_.advance(std::max(PlatformTime::zero(), *until - host_.now_));
+    host_.deliverDueEvents();
+}
+
+void HeadlessHost::readScreenText(std::function<void(int, const std::string&)> line,
+                                  std::function<void(const std::string&)> announce) {
+    textLine_ = std::move(line);
+    announce_ = std::move(announce);
 }
 
 void HeadlessHost::present(const DisplayMemory& display) {
@@ -51,6 +71,7 @@ void HeadlessHost::present(const DisplayMemory& display) {
         presentedRevision_ = display.revision;
         ++presentCount_;
     }
+    core_.present(display);
 }
 
 PlayerInput HeadlessHost::nextInput(KeyWait wait) {
@@ -62,15 +83,13 @@ PlayerInput HeadlessHost::nextInput(KeyWait wait) {
         scriptRefill_();
         deliverDueEvents();
     }
-    if (wait == KeyWait::untilInput && buffer_.empty() && !script_.empty()) {
-        // Nothing waiting: the wait ends when the next scripted event falls due.
-        advance(std::max(Microseconds::zero(), script_.front().due - now_));
-    }
-    if (!buffer_.empty()) {
-        PlayerInput input = std::move(buffer_.front());
-        buffer_.pop_front();
-        idlePolls_ = 0;
-        return input;
+    if (core_.inputsWaiting() > 0 || !script_.empty()) {
+        // Nothing waiting: a blocking read ends when the next scripted event falls due.
+        PlayerInput input = core_.nextInput(wait);
+        if (!input.empty()) {
+            idlePolls_ = 0;
+            return input;
+        }
     }
     if (script_.empty()) {
         if (idlePolls_ >= idlePollsBeforeStop_) throw HeadlessStop{};
@@ -87,6 +106,10 @@ void HeadlessHost::busyWait(std::int64_t count) {
 TimeOfDay HeadlessHost::timeOfDay() {
     ++clockReads_;
     if (clockReads_ == stopAtClockRead_) throw HeadlessStop{};
+    return core_.timeOfDay();
+}
+
+TimeOfDay HeadlessHost::nextTimeOfDay() {
     const TimeOfDay time = timesOfDay_[nextTimeOfDay_];
     if (nextTimeOfDay_ + 1 < timesOfDay_.size()) ++nextTimeOfDay_;
     return time;
@@ -95,6 +118,8 @@ TimeOfDay HeadlessHost::timeOfDay() {
 void HeadlessHost::holdFinalScreen(const DisplayMemory& display) {
     present(display);
     finalScreenHeld_ = true;
+    // Only keys scripted to come while it shows end it; without them it ends at once.
+    core_.holdFinalScreen(display);
 }
 
 }  // namespace crossnumber

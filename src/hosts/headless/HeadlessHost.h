@@ -5,11 +5,14 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "hosts/core/HostCore.h"
+#include "hosts/core/Platform.h"
 #include "machine/Host.h"
 
 namespace crossnumber {
@@ -20,7 +23,8 @@ struct HeadlessStop {};
 
 // A host without a window, for tests and tools: a virtual clock that every wait advances
 // at once, a settable time of day, a scripted sequence of keys, presses, pauses and lock-byte
-// changes, and a count of the failures skipped silently.
+// changes, and a count of the failures skipped silently. Its keys, presses and final screen go
+// through the host core that the window and the page run on.
 class HeadlessHost final : public Host {
 public:
     using Microseconds = std::chrono::microseconds;
@@ -51,7 +55,7 @@ public:
     void stopAtTime(Microseconds time) { stopAtTime_ = time; }
 
     // The lock byte the program starts with (not counted as a write).
-    void setInitialKeyboardFlags(std::uint8_t flags) { keyboardFlags_ = flags; }
+    void setInitialKeyboardFlags(std::uint8_t flags) { core_.setKeyboardFlags(flags); }
     // The time of day: fixed, or a sequence of readings of which the last repeats.
     void setTimeOfDay(TimeOfDay time) { setTimeOfDaySequence({time}); }
     void setTimeOfDaySequence(std::vector<TimeOfDay> times);
@@ -66,7 +70,11 @@ public:
     [[nodiscard]] int blockingKeyReads() const { return blockingKeyReads_; }
     [[nodiscard]] int flagWrites() const { return flagWrites_; }
     [[nodiscard]] bool finalScreenHeld() const { return finalScreenHeld_; }
-    [[nodiscard]] bool scriptUsedUp() const { return script_.empty() && buffer_.empty(); }
+    [[nodiscard]] bool scriptUsedUp() const { return script_.empty() && core_.inputsWaiting() == 0; }
+    // The host core under the headless platform (for its seams and the screen's text).
+    [[nodiscard]] HostCore& core() { return core_; }
+    // Hands the screen's text to `line` and the announcements to `announce`, as the page shows them.
+    void readScreenText(std::function<void(int, const std::string&)> line, std::function<void(const std::string&)> announce);
 
     // Host.
     void present(const DisplayMemory& display) override;
@@ -74,9 +82,9 @@ public:
     // next scripted event, so that a polling program's time is the script's time alone.
     PlayerInput nextInput(KeyWait wait) override;
     void busyWait(std::int64_t count) override;
-    [[nodiscard]] std::uint8_t keyboardFlags() const override { return keyboardFlags_; }
+    [[nodiscard]] std::uint8_t keyboardFlags() const override { return core_.keyboardFlags(); }
     void setKeyboardFlags(std::uint8_t flags) override {
-        keyboardFlags_ = flags;
+        core_.setKeyboardFlags(flags);
         ++flagWrites_;
     }
     TimeOfDay timeOfDay() override;
@@ -84,6 +92,27 @@ public:
     void noteSkippedFailure() override { ++skippedFailures_; }
 
 private:
+    // The platform under the core: the virtual clock, the script as its events, no picture.
+    class ScriptPlatform final : public Platform {
+    public:
+        explicit ScriptPlatform(HeadlessHost& host) : host_(host) {}
+        [[nodiscard]] PlatformTime now() const override { return host_.now_; }
+        void takeEvents() override { host_.deliverDueEvents(); }
+        void waitForEvents(std::optional<PlatformTime> timeout) override;
+        bool showFrame(const NativeFrame& /*frame*/) override { return true; }
+        [[nodiscard]] bool pictureHidden() const override { return true; }
+        TimeOfDay localTime() override { return host_.nextTimeOfDay(); }
+        [[nodiscard]] bool inputMayArrive() const override { return !host_.script_.empty(); }
+        [[nodiscard]] bool readsScreenText() const override { return static_cast<bool>(host_.textLine_); }
+        void showTextLine(int line, const std::string& text) override { host_.textLine_(line, text); }
+        void announce(const std::string& words) override {
+            if (host_.announce_) host_.announce_(words);
+        }
+
+    private:
+        HeadlessHost& host_;
+    };
+
     struct FlagsChange {
         std::uint8_t flags;
     };
@@ -94,15 +123,14 @@ private:
 
     void advance(Microseconds duration);
     void deliverDueEvents();
+    TimeOfDay nextTimeOfDay();
 
     std::function<void()> scriptRefill_;
     std::deque<Event> script_;
-    std::deque<PlayerInput> buffer_;
     Microseconds now_{0};
     Microseconds scriptTime_{0};
     std::vector<TimeOfDay> timesOfDay_{TimeOfDay{12, 0, 0, 0}};
     std::size_t nextTimeOfDay_ = 0;
-    std::uint8_t keyboardFlags_ = 0;
     int idlePollsBeforeStop_ = 0;
     int idlePolls_ = 0;
     int skippedFailures_ = 0;
@@ -115,6 +143,11 @@ private:
     std::optional<Microseconds> stopAtTime_;
     std::uint64_t presentedRevision_ = ~std::uint64_t{0};
     bool finalScreenHeld_ = false;
+    std::function<void(int, const std::string&)> textLine_;
+    std::function<void(const std::string&)> announce_;
+
+    ScriptPlatform platform_{*this};
+    HostCore core_{platform_};
 };
 
 }  // namespace crossnumber

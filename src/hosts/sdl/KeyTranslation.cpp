@@ -4,25 +4,27 @@
 
 namespace crossnumber {
 
-KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags, AltGrReport altGr) {
-    // The mode key (AltGr on some layouts) is a modifier, but has no USB usage of its own.
-    if (press.scancode == SDL_SCANCODE_MODE) {
-        KeyDownResult result;
-        result.lockFlags = lockFlags;
-        return result;
-    }
+KeyStroke keyStrokeOf(const KeyPress& press) {
     KeyStroke stroke;
-    stroke.place = press.scancode;  // SDL's scancodes are the USB HID usages
+    // SDL's scancodes are the USB HID usages; the mode key has none of its own.
+    stroke.place = press.scancode == SDL_SCANCODE_MODE ? SDL_SCANCODE_RALT : press.scancode;
     if (press.keycode >= SDLK_a && press.keycode <= SDLK_z) stroke.layoutLetter = press.keycode - SDLK_a;
     stroke.shift = (press.modifiers & KMOD_SHIFT) != 0;
     stroke.ctrl = (press.modifiers & KMOD_CTRL) != 0;
     stroke.alt = (press.modifiers & KMOD_ALT) != 0;
     stroke.repeat = press.repeat;
-    KeyDownResult result = translateKeyStroke(stroke, lockFlags);
+    return stroke;
+}
+
+bool mayBeAltGr(const KeyPress& press, AltGrReport altGr) {
     // Windows adds the left Ctrl to AltGr; the right Ctrl or the left Alt makes it a plain chord.
     const std::uint16_t notAltGr = altGr == AltGrReport::rightAlt ? KMOD_LALT | KMOD_CTRL : KMOD_LALT | KMOD_RCTRL;
-    const bool mayBeAltGr = (press.modifiers & KMOD_RALT) != 0 && (press.modifiers & notAltGr) == 0;
-    result.textInputMayReplace = mayBeAltGr && !result.takesTextInput && !result.togglesFullscreen;
+    return (press.modifiers & KMOD_RALT) != 0 && (press.modifiers & notAltGr) == 0;
+}
+
+KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags, AltGrReport altGr) {
+    KeyDownResult result = translateKeyStroke(keyStrokeOf(press), lockFlags);
+    result.textInputMayReplace = mayBeAltGr(press, altGr) && !result.takesTextInput && !result.togglesFullscreen;
     return result;
 }
 

@@ -28,6 +28,14 @@ inline constexpr AltGrReport desktopAltGrReport = AltGrReport::leftCtrlWithRight
 inline constexpr AltGrReport desktopAltGrReport = AltGrReport::rightAlt;
 #endif
 
+// The key stroke of a key-down event, in the host core's terms. The mode key, which some
+// desktops send for AltGr, is the right Alt's place: a modifier.
+[[nodiscard]] KeyStroke keyStrokeOf(const KeyPress& press);
+
+// Whether the key was pressed with what may be AltGr, so that a text input may follow with the
+// layout's character for it.
+[[nodiscard]] bool mayBeAltGr(const KeyPress& press, AltGrReport altGr = desktopAltGrReport);
+
 // Translates a key-down event by the emulated lock byte, which the keypad consults and the
 // lock keys toggle. Ordinary characters come from the text input (translateTextInput). A key
 // pressed with what may be AltGr waits for the text input that may follow (textInputMayReplace).

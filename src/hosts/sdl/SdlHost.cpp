@@ -19,12 +19,6 @@ namespace crossnumber {
 namespace {
 
 constexpr const char* windowTitle = "GLIMMET Crossnumber";
-// At most about 60 presents a second.
-constexpr std::chrono::microseconds presentInterval{16'667};
-// Rests shorter than this are not worth a wake-up of their own.
-constexpr std::chrono::microseconds closeEnough{500};
-// The closing screen's text cursor is on, then off, for this long each.
-constexpr std::chrono::milliseconds cursorBlinkPhase{267};
 // A present that has failed for this long is reported.
 constexpr std::chrono::seconds lastingFailure{1};
 
@@ -75,9 +69,6 @@ bool takesOurPixels(const SDL_PixelFormat& format) {
            format.Bmask == 0x000000FFu;
 }
 
-// Shift, Ctrl, Alt, the logo keys and AltGr, which SDL numbers apart from the others.
-bool isModifierKey(SDL_Scancode scancode) { return isModifierPlace(scancode) || scancode == SDL_SCANCODE_MODE; }
-
 }  // namespace
 
 SdlHost::VideoSession::VideoSession() {
@@ -127,35 +118,19 @@ SdlHost::SdlHost(const WindowOptions& options) : integerScaling_(options.integer
     }
     SDL_StartTextInput();
     // Until the window first has the keyboard and SDL learns the desktop's locks.
-    lockFlags_ = desktopLocks();
+    core_.lockByteChanged(desktopLocks());
 }
 
 SdlHost::~SdlHost() = default;
 
 // ------------------------------------------------------------------ presenting
 
-void SdlHost::render(const DisplayMemory& display, bool showCursor) {
-    if (frame_.update(display, showCursor)) showPending_ = true;
+PlatformTime SdlHost::now() const {
+    return std::chrono::duration_cast<PlatformTime>(Clock::now().time_since_epoch());
 }
 
-void SdlHost::present(const DisplayMemory& display) {
-    render(display, false);
-    presentIfDue();
-}
-
-bool SdlHost::windowHidden() const {
+bool SdlHost::pictureHidden() const {
     return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-}
-
-std::optional<SdlHost::Clock::duration> SdlHost::timeUntilPresentDue() const {
-    // After a failed present only a window event brings the next try: no spinning.
-    if (!showPending_ || presentBlocked_ || windowHidden()) return std::nullopt;
-    return std::max(Clock::duration::zero(), lastShown_ + presentInterval - Clock::now());
-}
-
-void SdlHost::presentIfDue() {
-    const auto due = timeUntilPresentDue();
-    if (due && *due < closeEnough) drawWindow();
 }
 
 std::optional<std::pair<int, int>> SdlHost::realWindowSize() const { return x11WindowSize(window_.get()); }
@@ -175,7 +150,7 @@ void SdlHost::coverScreenWithoutWindowManager() {
     x11MoveResize(window_.get(), bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
-bool SdlHost::drawWindowSurface() {
+bool SdlHost::drawWindowSurface(const NativeFrame& frame) {
     SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) return false;
     // The picture is laid out on the window's real size: a surface made for a size the window
@@ -190,7 +165,7 @@ bool SdlHost::drawWindowSurface() {
     rememberLayout(layout, surface->w, surface->h);
     if (takesOurPixels(*surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
+        drawPicture(frame, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, width, height,
                                    surface->format->Amask}, layout);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
@@ -199,14 +174,14 @@ bool SdlHost::drawWindowSurface() {
             if (!staging_) return false;
             SDL_SetSurfaceBlendMode(staging_.get(), SDL_BLENDMODE_NONE);
         }
-        drawPicture(frame_.frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
+        drawPicture(frame, {static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4, staging_->w,
                                    staging_->h, 0}, layout);
         if (SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr) != 0) return false;
     }
     return SDL_UpdateWindowSurface(window_.get()) == 0;
 }
 
-bool SdlHost::drawWithoutSurface() {
+bool SdlHost::drawWithoutSurface(const NativeFrame& frame) {
     if (!x11Presenter_) x11Presenter_ = X11Presenter::forWindow(window_.get());
     const auto real = realWindowSize();
     if (!x11Presenter_ || !real) return false;
@@ -214,12 +189,11 @@ bool SdlHost::drawWithoutSurface() {
     fallbackPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const PictureLayout layout = pictureLayoutFor(width, height);
     rememberLayout(layout, width, height);
-    drawPicture(frame_.frame, {fallbackPixels_.data(), width, width, height, 0}, layout);
+    drawPicture(frame, {fallbackPixels_.data(), width, width, height, 0}, layout);
     return x11Presenter_->show(fallbackPixels_, width, height);
 }
 
 void SdlHost::presentFailed(bool noOtherWay) {
-    presentBlocked_ = true;
     const auto now = Clock::now();
     if (!failingSince_) failingSince_ = now;
     // A surface may be missing for a moment while the window changes; without any way to draw,
@@ -231,29 +205,27 @@ void SdlHost::presentFailed(bool noOtherWay) {
 }
 
 void SdlHost::rememberLayout(const PictureLayout& layout, int pixelWidth, int pixelHeight) {
-    shownLayout_ = layout;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_.get(), &width, &height);
     // On high-DPI displays a window point is more than one pixel.
-    pixelsPerPointX_ = width > 0 ? static_cast<double>(pixelWidth) / width : 1.0;
-    pixelsPerPointY_ = height > 0 ? static_cast<double>(pixelHeight) / height : 1.0;
+    core_.pictureDrawn({layout, pixelWidth, pixelHeight, width > 0 ? width : static_cast<double>(pixelWidth),
+                        height > 0 ? height : static_cast<double>(pixelHeight)});
 }
 
 PictureLayout SdlHost::pictureLayoutFor(int width, int height) const {
     return layoutPicture(width, height, integerScaling_ ? PictureScaling::WholeFactors : PictureScaling::Fit);
 }
 
-void SdlHost::drawWindow() {
+bool SdlHost::showFrame(const NativeFrame& frame) {
     // A window whose pixel format SDL does not know (8 or 30 bits a pixel) has no surface.
     const bool unknownFormat = SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_UNKNOWN;
-    if (!(unknownFormat ? drawWithoutSurface() : drawWindowSurface())) {
+    if (!(unknownFormat ? drawWithoutSurface(frame) : drawWindowSurface(frame))) {
         presentFailed(unknownFormat);
-        return;
+        return false;
     }
     failingSince_.reset();
-    lastShown_ = Clock::now();
-    showPending_ = false;
+    return true;
 }
 
 bool SdlHost::fullscreen() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -269,14 +241,25 @@ void SdlHost::toggleFullscreen() {
         // Window managers do not always give the old size back.
         SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
     }
-    showPending_ = true;
+    core_.windowChanged(true);
+}
+
+void SdlHost::carryOut(HostCommand command) {
+    if (command == HostCommand::ToggleFullscreen || (command == HostCommand::LeaveFullscreen && fullscreen())) toggleFullscreen();
+}
+
+void SdlHost::awaitingChanged(Awaiting awaiting) {
+    std::string title = windowTitle;
+    if (awaiting == Awaiting::anyKeyStarts) title += " - press any key to start";
+    if (awaiting == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
+    SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
 // ------------------------------------------------------------------ events
 
 void SdlHost::flushAltGrKey() {
     if (!altGrKey_) return;
-    keys_.pushKey(std::move(*altGrKey_));
+    core_.giveKey(std::move(*altGrKey_));
     altGrKey_.reset();
 }
 
@@ -285,55 +268,33 @@ std::uint8_t SdlHost::desktopLocks() const {
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
-    const SDL_Keysym& keysym = event.keysym;
-    if (!keys_.keyDown(keysym.scancode, event.repeat != 0)) {
-        // The key was let go when the window lost focus: it does not go on repeating.
-        textInputTaken_ = false;
-        return;
-    }
-    if (keysym.scancode == SDL_SCANCODE_ESCAPE && fullscreen()) {
-        // Escape leaves fullscreen, the way out players know, and the program does not see it.
-        if (event.repeat == 0) toggleFullscreen();
-        textInputTaken_ = false;
-        return;
-    }
-    const KeyPress press{keysym.scancode, keysym.sym, keysym.mod, event.repeat != 0};
-    const KeyDownResult result = translateKeyDown(press, lockFlags_);
-    lockFlags_ = result.lockFlags;
-    textInputTaken_ = result.takesTextInput;
-    if (result.togglesFullscreen) {
-        toggleFullscreen();
-        return;
-    }
-    // A modifier alone is no key press: the Alt of Alt+Enter, or of Alt+Tab to another window,
-    // or one the desktop still holds when the focus comes back, would end the closing screen.
-    if (event.repeat == 0 && !isModifierKey(keysym.scancode)) keys_.countKeyPress();
-    if (result.textInputMayReplace) {
+    const KeyPress press{event.keysym.scancode, event.keysym.sym, event.keysym.mod, event.repeat != 0};
+    KeyDownOutcome outcome = core_.keyDown({keyStrokeOf(press), 0, std::nullopt, mayBeAltGr(press)});
+    textInputTaken_ = outcome.takesTextInput;
+    if (outcome.heldBackKey) {
         // The text input, if the layout makes a character, follows in the same batch of events.
-        altGrKey_ = result.key;
+        altGrKey_ = std::move(outcome.heldBackKey);
         altGrPress_ = press;
-        return;
     }
-    keys_.pushKey(result.key);
 }
 
 void SdlHost::handleMouseButton(const SDL_MouseButtonEvent& event) {
-    if (event.button != SDL_BUTTON_LEFT) return;
-    // The window's point to the pixels the picture was laid out on, then to the picture.
-    const double x = (event.x + 0.5) * pixelsPerPointX_;
-    const double y = (event.y + 0.5) * pixelsPerPointY_;
-    keys_.pushPress(picturePointAt(shownLayout_, x, y));
+    if (event.button != SDL_BUTTON_LEFT) {
+        core_.eventArrived();
+        return;
+    }
+    // From the middle of the window point pressed.
+    core_.pointerPressed(event.x + 0.5, event.y + 0.5);
 }
 
 void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
+    bool repaint = false;
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            // Only a lock the player changed while another window had the keyboard carries over.
-            lockFlags_ = locks_.focusGained(lockFlags_, desktopLocks());
+            core_.focusGained(desktopLocks());
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            locks_.focusLost(desktopLocks());
-            keys_.releaseHeldKeys();
+            core_.focusLost(desktopLocks());
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -341,17 +302,16 @@ void SdlHost::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            showPending_ = true;
+            repaint = true;
             break;
         default:
             break;
     }
     // Any window event is a new chance for a present that failed.
-    presentBlocked_ = false;
+    core_.windowChanged(repaint);
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
-    ++eventsHandled_;
     if (event.type != SDL_TEXTINPUT) flushAltGrKey();
     switch (event.type) {
         case SDL_QUIT:
@@ -360,7 +320,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             handleKeyDown(event.key);
             break;
         case SDL_KEYUP:
-            keys_.keyUp(event.key.keysym.scancode);
+            core_.keyUp(keyStrokeOf({event.key.keysym.scancode, event.key.keysym.sym, KMOD_NONE, false}).place);
             break;
         case SDL_MOUSEBUTTONDOWN:
             handleMouseButton(event.button);
@@ -372,15 +332,17 @@ void SdlHost::handleEvent(const SDL_Event& event) {
                 std::vector<KeyText> keys = translateAltGrText(altGrPress_, event.text.text, rightAlt);
                 if (!keys.empty()) altGrKey_.reset();  // the layout's character instead of the Alt key
                 flushAltGrKey();
-                for (KeyText& key : keys) keys_.pushKey(std::move(key));
+                for (KeyText& key : keys) core_.giveKey(std::move(key));
             } else if (textInputTaken_) {
-                for (KeyText& key : translateTextInput(event.text.text)) keys_.pushKey(std::move(key));
+                for (KeyText& key : translateTextInput(event.text.text)) core_.giveKey(std::move(key));
             }
+            core_.eventArrived();
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
         default:
+            core_.eventArrived();
             break;
     }
 }
@@ -392,67 +354,32 @@ void SdlHost::drainQueuedEvents() {
     flushAltGrKey();
 }
 
-void SdlHost::pumpEvents() {
+void SdlHost::takeEvents() {
     SDL_PumpEvents();
     drainQueuedEvents();
 }
 
-template <typename Done>
-void SdlHost::waitUntil(std::optional<Clock::time_point> deadline, Done done) {
-    bool looked = false;  // at the display's events, during this wait
-    for (;;) {
-        presentIfDue();
-        if (done()) return;
-        std::optional<Clock::duration> wait;
-        if (deadline) {
-            wait = *deadline - Clock::now();
-            if (*wait < closeEnough) {
-                if (looked) return;
-                // Even a wait too short to block takes the events that have arrived.
-                pumpEvents();
-                looked = true;
-                continue;
-            }
-        }
-        if (const auto due = timeUntilPresentDue()) wait = wait ? std::min(*wait, *due) : *due;
-        SDL_Event event;
-        // Blocks on the event queue; an arriving event ends the wait at once. Without a
-        // deadline or a present due, it blocks with no timeout at all.
-        int got = 0;
-        if (wait) {
-            // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
-            const auto milliseconds = (std::chrono::duration_cast<std::chrono::microseconds>(*wait).count() + 500) / 1000;
-            got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds));
-        } else {
-            got = SDL_WaitEvent(&event);
-        }
-        if (got != 0) {
-            handleEvent(event);
-            drainQueuedEvents();
-        }
-        looked = true;
-    }
-}
-
-// ------------------------------------------------------------------ Host
-
-PlayerInput SdlHost::nextInput(KeyWait wait) {
-    // The wait looks at the event queue first, so a waiting key returns at once.
-    if (wait == KeyWait::untilInput) {
-        const std::uint64_t before = eventsHandled_;
-        waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
+void SdlHost::waitForEvents(std::optional<PlatformTime> timeout) {
+    SDL_Event event;
+    // Blocks on the event queue; an arriving event ends the wait at once. Without a timeout it
+    // blocks with no timer at all.
+    int got = 0;
+    if (timeout) {
+        // SDL waits in whole milliseconds; the nearest keeps one wake-up per wait.
+        const auto milliseconds = (timeout->count() + 500) / 1000;
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds));
     } else {
-        waitUntil(Clock::now(), [this] { return !keys_.empty(); });
+        got = SDL_WaitEvent(&event);
     }
-    return keys_.pop();
+    if (got != 0) {
+        handleEvent(event);
+        drainQueuedEvents();
+    }
 }
 
-void SdlHost::busyWait(std::int64_t count) {
-    if (count <= 0) return;
-    waitUntil(Clock::now() + busyCountDuration * count, [] { return false; });
-}
+// ------------------------------------------------------------------ the clock
 
-TimeOfDay SdlHost::timeOfDay() {
+TimeOfDay SdlHost::localTime() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
@@ -464,23 +391,6 @@ TimeOfDay SdlHost::timeOfDay() {
 #endif
     const auto fraction = duration_cast<milliseconds>(now - system_clock::from_time_t(seconds)).count();
     return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(std::clamp<long long>(fraction / 10, 0, 99))};
-}
-
-void SdlHost::holdFinalScreen(const DisplayMemory& display) {
-    bool cursorOn = true;
-    try {
-        // Only a key pressed while the closing screen shows ends it, not one typed ahead.
-        pumpEvents();
-        keys_.holdFinalScreen();
-        for (;;) {
-            render(display, cursorOn);
-            waitUntil(Clock::now() + cursorBlinkPhase, [&] { return keys_.finalScreenEnded(); });
-            if (keys_.finalScreenEnded()) return;
-            if (!windowHidden()) cursorOn = !cursorOn;  // unseen, the blink would only cost
-        }
-    } catch (const ProgramEnd&) {
-        // The window was closed: the program ends as after a key.
-    }
 }
 
 }  // namespace crossnumber

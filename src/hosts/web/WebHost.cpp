@@ -3,15 +3,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
-#include "machine/DisplayMemory.h"
-#include "machine/ScreenText.h"
-#include "machine/Utf8.h"
 #include "pictures/PictureScaler.h"
 
-// The page's side of the host. Times are the browser's monotonic clock (performance.now()) and
-// its timers; only the time of day comes from the local clock (Date).
+// The page's side of the platform. Times are the browser's monotonic clock (performance.now())
+// and its timers; only the time of day comes from the local clock (Date).
 
 // Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize). A
 // negative time sleeps with no timer at all, until the page wakes it.
@@ -42,6 +40,9 @@ EM_JS(void, crossnumber_showPicture, (const void* pixels, int width, int height)
 // One line of the page's copy of the screen's text (1-based), UTF-8.
 EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.crossnumberShowTextRow(row, UTF8ToString(text)); });
 
+// Has the page's live region say the text, politely; lines are separated by '\n'.
+EM_JS(void, crossnumber_announce, (const char* text), { Module.crossnumberAnnounce(UTF8ToString(text)); });
+
 // Tells the page that the closing screen stays until a key (or a tap) ends the program.
 EM_JS(void, crossnumber_finalScreenHeld, (), { Module.crossnumberFinalScreenHeld(); });
 
@@ -57,69 +58,52 @@ namespace crossnumber {
 
 namespace {
 
-using Milliseconds = std::chrono::duration<double, std::milli>;
+// A program that polls without waiting lets the page's events in about this often.
+constexpr PlatformTime yieldInterval{16'667};
 
-// At most about 60 presents a second.
-constexpr Milliseconds presentInterval{1000.0 / 60.0};
-// Rests shorter than this are not worth a timer of their own.
-constexpr Milliseconds closeEnough{0.5};
-// The closing screen's text cursor is on, then off, for this long each.
-constexpr Milliseconds cursorBlinkPhase{267.0};
-
-Milliseconds now() { return Milliseconds{emscripten_get_now()}; }
-
-void sleepFor(Milliseconds duration) { crossnumber_sleep(std::max(0.0, duration.count())); }
-void sleepUntilWoken() { crossnumber_sleep(-1.0); }
-
-std::string utf8Of(char32_t c) {
-    std::string out;
-    appendUtf8(out, c);
-    return out;
-}
+void sleepMilliseconds(double milliseconds) { crossnumber_sleep(milliseconds); }
 
 }  // namespace
 
-// ------------------------------------------------------------------ presenting
-
-void WebHost::render(const DisplayMemory& display, bool showCursor) {
-    const bool changed = frame_.revision != display.revision;
-    if (frame_.update(display, showCursor)) showPending_ = true;
-    if (changed) updateScreenText(display);
+WebHost::WebHost() {
+    // The browser tells the lock state only with a key event: the first key other than a lock
+    // key brings the desktop's state to the lock rule.
+    core_.focusGained(std::nullopt);
 }
 
-void WebHost::present(const DisplayMemory& display) {
-    render(display, false);
-    presentIfDue();
+PlatformTime WebHost::now() const {
+    return std::chrono::duration_cast<PlatformTime>(std::chrono::duration<double, std::milli>{emscripten_get_now()});
 }
 
-std::optional<WebHost::Milliseconds> WebHost::timeUntilPresentDue() const {
-    if (!showPending_ || crossnumber_pageHidden() != 0) return std::nullopt;
-    return std::max(Milliseconds::zero(), lastShown_ + presentInterval - now());
+PlatformTime WebHost::pollInterval() const { return yieldInterval; }
+
+void WebHost::takeEvents() { sleepMilliseconds(0.0); }
+
+void WebHost::waitForEvents(std::optional<PlatformTime> timeout) {
+    // The page ends the sleep early when an event arrives; with nothing to wait for, no timer
+    // runs at all.
+    sleepMilliseconds(timeout ? std::max(0.0, std::chrono::duration<double, std::milli>(*timeout).count()) : -1.0);
 }
 
-void WebHost::presentIfDue() {
-    const auto due = timeUntilPresentDue();
-    if (due && *due < closeEnough) drawCanvas();
-}
+bool WebHost::pictureHidden() const { return crossnumber_pageHidden() != 0; }
 
-void WebHost::drawCanvas() {
+bool WebHost::showFrame(const NativeFrame& frame) {
     // A graphics picture enlarged by whole factors goes to the canvas as it is, and the page
     // enlarges it by whole device pixels. Anything else (a smooth fit, the text mode's 640 x 400
     // stretched to the 4:3 picture) is drawn here at the picture's size in device pixels, so that
     // the page need not scale it again.
-    const bool asItIs = !layout_.smooth && frame_.frame.width == screenWidth && frame_.frame.height == screenHeight;
+    const bool asItIs = !layout_.smooth && frame.width == screenWidth && frame.height == screenHeight;
     PictureLayout picture = asItIs ? PictureLayout{} : layout_;
     picture.left = 0;
     picture.top = 0;
     const int width = picture.width;
     const int height = picture.height;
     picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame_.frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
+    drawPicture(frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
     // 0x00RRGGBB to the canvas's byte order R, G, B, A.
     for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     crossnumber_showPicture(picture_.data(), width, height);
-    lastShown_ = now();
-    showPending_ = false;
+    return true;
 }
 
 PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly) {
@@ -132,182 +116,33 @@ PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly)
     if (layout.width > width || layout.height > height) layout = layoutPicture(width, height, PictureScaling::Fit);
     if (!(layout == layout_)) {
         layout_ = layout;
-        showPending_ = true;
+        core_.windowChanged(true);
     }
     return layout;
 }
 
-// The page's copy of the screen's text, line by line, sent where a line changed; then the observer.
-void WebHost::updateScreenText(const DisplayMemory& display) {
-    std::vector<std::string> lines;
-    if (screenTextReader_) {
-        lines = screenTextReader_(display);
-    } else {
-        for (int row = 1; row <= screenTextRows(display); ++row) lines.push_back(spokenRow(display, row));
-    }
-    // Lines the screen no longer has are emptied, so that nothing of the last screen stays.
-    if (lines.size() < spokenRows_.size()) lines.resize(spokenRows_.size());
-    spokenRows_.resize(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == spokenRows_[i]) continue;
-        spokenRows_[i] = std::move(lines[i]);
-        crossnumber_showTextRow(static_cast<int>(i + 1), spokenRows_[i].c_str());
-    }
-    if (screenObserver_) screenObserver_(display);
-}
-
-void WebHost::pressOnScreenKey(const KeyText& key) {
-    keys_.countKeyPress();
-    keys_.pushKey(key);
-}
-
-void WebHost::pointerPress(double x, double y) {
-    ++eventsHandled_;
+void WebHost::pointerPress(double x, double y, double viewWidth, double viewHeight) {
+    // The picture fills the canvas: its layout from the canvas's top-left corner.
     PictureLayout picture = layout_;
     picture.left = 0;
     picture.top = 0;
-    keys_.pushPress(picturePointAt(picture, x, y));
+    core_.pictureDrawn({picture, picture.width, picture.height, viewWidth, viewHeight});
+    core_.pointerPressed(x, y);
 }
 
-// ------------------------------------------------------------------ events
+void WebHost::showTextLine(int line, const std::string& text) { crossnumber_showTextRow(line, text.c_str()); }
 
-std::vector<KeyText> WebHost::keyDown(const WebKeyEvent& event) {
-    ++eventsHandled_;
-    const KeyStroke& stroke = event.stroke;
-    const bool lockKey =
-        stroke.place == keyPlace::numLock || stroke.place == keyPlace::capsLock || stroke.place == keyPlace::scrollLock;
-    const auto desktop = static_cast<std::uint8_t>(event.locks & lockBits);
-    if (!lockKey) {
-        // Browsers differ in whether a lock key's own event has its toggle in the state it
-        // reports: only other keys' events tell the desktop's state.
-        if (focusReturned_) {
-            focusReturned_ = false;
-            lockFlags_ = locks_.focusGained(lockFlags_, desktop);
-        }
-        lastDesktopLocks_ = desktop;
-    }
-    const KeyDownResult result = translateKeyStroke(stroke, lockFlags_);
-    // The browser's own keys (F11 for fullscreen) give the program nothing.
-    if (result.togglesFullscreen) return {};
-    std::vector<KeyText> keys;
-    if (result.takesTextInput) {
-        if (event.character != 0) keys = translateTextInput(utf8Of(event.character));
-    } else if (!result.key.empty()) {
-        keys.push_back(result.key);
-    }
-    // A key let go when the page lost focus does not go on repeating.
-    if (!keys_.keyDown(stroke.place, stroke.repeat)) return keys;
-    if (lockKey && !stroke.repeat) {
-        // The desktop's lock toggles with the emulated one.
-        const auto bit = static_cast<std::uint8_t>(lockFlags_ ^ result.lockFlags);
-        locks_.lockKeyPressed(bit);
-        if (lastDesktopLocks_) *lastDesktopLocks_ ^= bit;
-    }
-    lockFlags_ = result.lockFlags;
-    // A modifier alone is no key press: the Alt of Alt+Tab to another window would end the closing screen.
-    if (!stroke.repeat && !isModifierPlace(stroke.place)) keys_.countKeyPress();
-    for (const KeyText& key : keys) keys_.pushKey(key);
-    return keys;
+void WebHost::announce(const std::string& words) { crossnumber_announce(words.c_str()); }
+
+void WebHost::awaitingChanged(Awaiting awaiting) {
+    if (awaiting == Awaiting::anyKeyEndsGame) crossnumber_finalScreenHeld();
 }
 
-void WebHost::keyUp(int place) { keys_.keyUp(place); }
-
-void WebHost::focusChanged(bool focused) {
-    ++eventsHandled_;
-    if (focused) {
-        focusReturned_ = true;
-    } else {
-        if (lastDesktopLocks_ && !focusReturned_) locks_.focusLost(*lastDesktopLocks_);
-        keys_.releaseHeldKeys();
-    }
-}
-
-// ------------------------------------------------------------------ waiting
-
-template <typename Done>
-void WebHost::waitUntil(std::optional<Milliseconds> deadline, Done done) {
-    bool yielded = false;  // to the browser, during this wait
-    for (;;) {
-        presentIfDue();
-        if (done()) return;
-        std::optional<Milliseconds> wait;
-        if (deadline) {
-            wait = *deadline - now();
-            if (*wait < closeEnough) {
-                if (yielded) return;
-                // Even a wait too short for a timer lets the page's events in.
-                sleepFor(Milliseconds::zero());
-                lastYield_ = now();
-                yielded = true;
-                continue;
-            }
-        }
-        if (const auto due = timeUntilPresentDue()) {
-            const Milliseconds untilDue = std::max(*due, closeEnough);
-            wait = wait ? std::min(*wait, untilDue) : untilDue;
-        }
-        // The page ends the sleep early when an event arrives; with nothing to wait for, no
-        // timer runs at all.
-        if (wait) {
-            sleepFor(*wait);
-        } else {
-            sleepUntilWoken();
-        }
-        lastYield_ = now();
-        yielded = true;
-    }
-}
-
-void WebHost::yieldNowAndThen() {
-    // A program that reads keys without ever waiting would otherwise hold the page.
-    if (now() - lastYield_ < presentInterval) return;
-    sleepFor(Milliseconds::zero());
-    lastYield_ = now();
-}
-
-PlayerInput WebHost::nextInput(KeyWait wait) {
-    // A waiting key returns at once, without yielding.
-    if (keys_.empty()) {
-        if (wait == KeyWait::untilInput) {
-            const std::uint64_t before = eventsHandled_;
-            waitUntil(std::nullopt, [&] { return !keys_.empty() || eventsHandled_ != before; });
-        } else {
-            presentIfDue();
-            yieldNowAndThen();
-        }
-    }
-    return keys_.pop();
-}
-
-void WebHost::busyWait(std::int64_t count) {
-    if (count <= 0) return;
-    waitUntil(now() + Milliseconds{busyCountDuration * count}, [] { return false; });
-}
-
-TimeOfDay WebHost::timeOfDay() {
+TimeOfDay WebHost::localTime() {
     const auto milliseconds = static_cast<long long>(crossnumber_timeOfDay());
     const auto seconds = milliseconds / 1000;
     return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
             static_cast<int>(std::min<long long>(seconds % 60, 59)), static_cast<int>(milliseconds % 1000 / 10)};
-}
-
-void WebHost::holdFinalScreen(const DisplayMemory& display) {
-    // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
-    // events already on their way are let in first.
-    sleepFor(Milliseconds::zero());
-    keys_.holdFinalScreen();
-    bool cursorOn = true;
-    render(display, cursorOn);
-    crossnumber_finalScreenHeld();
-    for (;;) {
-        render(display, cursorOn);
-        waitUntil(now() + cursorBlinkPhase, [&] { return keys_.finalScreenEnded(); });
-        if (keys_.finalScreenEnded()) break;
-        if (crossnumber_pageHidden() == 0) cursorOn = !cursorOn;  // unseen, the blink would only cost
-    }
-    // The program has ended: the closing screen stays, without the blinking cursor.
-    render(display, false);
-    drawCanvas();
 }
 
 }  // namespace crossnumber

@@ -69,8 +69,13 @@
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
   const canvasPlace = document.getElementById('place');
-  // The picture's width in the pixels the program laid it out in, for the pointer's presses.
-  let pictureWidthInPlace = 640;
+  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels.
+  const sizeCanvas = (pictureWidth, pictureHeight) => {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.width = pictureWidth / ratio + 'px';
+    canvas.style.height = pictureHeight / ratio + 'px';
+  };
+  Module.crossnumberPictureSize = sizeCanvas;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
@@ -78,13 +83,12 @@
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
-    const size = running ? Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
-                                                           wholePixelsBox.checked ? 1 : 0) : 0;
-    const pictureWidth = size > 0 ? Math.floor(size / 65536) : Math.min(width, (height * 4) / 3) * ratio;
-    const pictureHeight = size > 0 ? size % 65536 : (pictureWidth * 3) / 4;
-    pictureWidthInPlace = pictureWidth;
-    canvas.style.width = pictureWidth / ratio + 'px';
-    canvas.style.height = pictureHeight / ratio + 'px';
+    const placed = running && Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
+                                                              wholePixelsBox.checked ? 1 : 0);
+    if (!placed) {
+      const pictureWidth = Math.min(width, (height * 4) / 3) * ratio;
+      sizeCanvas(pictureWidth, (pictureWidth * 3) / 4);
+    }
     wake();
   };
 
@@ -101,10 +105,12 @@
     showKeys(showKeysBox.checked);
     canvas.focus();
   });
+  // The game has the keyboard again before the layout, so that the focus hint, gone by then,
+  // does not narrow the place the picture is laid out in.
   wholePixelsBox.addEventListener('change', () => {
     keepSetting('wholePixels', wholePixelsBox.checked);
-    layoutCanvas();
     canvas.focus();
+    layoutCanvas();
   });
 
   // ---------------------------------------------------------------- full screen
@@ -135,7 +141,7 @@
     Module._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
-  for (const button of document.querySelectorAll('#keys button')) {
+  for (const button of document.querySelectorAll('#keys button[data-code]')) {
     // Keeps the focus where it is and the page from zooming or selecting on a tap.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('click', () => pressOnScreenKey(button));
@@ -198,10 +204,10 @@
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
     const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
     // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
-    // the page's.
+    // the page's. The host's other keys (undo, redo) are kept from the browser.
     const fullScreenKey = reads === 2 && event.code !== 'F11';
     if (fullScreenKey) toggleFullScreen();
-    if (reads === 1 || fullScreenKey) event.preventDefault();
+    if (reads === 1 || reads === 3 || fullScreenKey) event.preventDefault();
     wake();
   };
 
@@ -230,8 +236,7 @@
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
-    const scale = pictureWidthInPlace / rect.width;
-    Module._crossnumber_pointerPress((event.clientX - rect.left) * scale, (event.clientY - rect.top) * scale);
+    Module._crossnumber_pointerPress(event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height);
     wake();
   });
   window.addEventListener('resize', layoutCanvas);
@@ -245,7 +250,7 @@
   Module.crossnumberStarted = () => layoutCanvas();
 
   const playAgain = document.getElementById('again');
-  playAgain.addEventListener('click', () => location.reload());
+  playAgain.addEventListener('click', () => playAgainFresh());
 
   // The closing screen stays until a key or a tap: the line beside the picture says so.
   Module.crossnumberFinalScreenHeld = () => {
@@ -258,6 +263,7 @@
   Module.crossnumberEnded = (code) => {
     running = false;
     ended = true;
+    keptGameEnded();
     document.body.classList.remove('closing');
     document.body.classList.add('ended');
     status.className = 'ended';
@@ -273,6 +279,334 @@
     status.className = 'ended';
     status.textContent = 'The game could not run in this browser.';
   };
+
+  // ---------------------------------------------------------------- keeping the game
+
+  // The page keeps the program's journal in the browser's storage after every input and starts
+  // the program with it on the next load, so that a reload, a closed tab or a discarded one
+  // shows the screen the player left. The address can ask for a puzzle by its id or for the
+  // daily puzzle; the game it replaces stays one step back. The header shows the puzzle's id
+  // and shares it; the lines beside the picture say what the page did with the kept game and
+  // when every total holds. keeping.js holds the parts that need no program.
+  const keeping = globalThis.crossnumberKeeping;
+  const keeper = keeping.openKeeping(keeping.browserStorage(), keeping.newTabName());
+  const puzzleName = document.getElementById('puzzle-name');
+  const shareButton = document.getElementById('share');
+  const answerWordBox = document.getElementById('answer-word');
+  const notesLine = document.getElementById('notes');
+
+  // The page's own buttons leave the keyboard with the game, as the on-screen keys do.
+  const keepFocusOnPress = (button) => button.addEventListener('pointerdown', (event) => event.preventDefault());
+
+  // The game of the program now running, as the page keeps it.
+  let game = keeping.blankGame();
+  // The date of the daily puzzle last asked for, to link a daily puzzle by its date.
+  let askedDaily = { daily: 0, date: '' };
+  let pendingDailyDate = '';
+
+  // The page's lines, by what they are about; each is text only (ids from the address among
+  // them are never markup), with a link to copy or a button where it offers one. A new line is
+  // also said to screen readers.
+  const notes = new Map();
+  const showNotes = () => {
+    // (No destructuring here: the build's JavaScript optimiser mangles it.)
+    const parts = [];
+    notes.forEach((shown, kind) => {
+      const part = document.createElement('span');
+      part.className = kind;
+      part.textContent = shown.text;
+      if (shown.link) {
+        const link = document.createElement('input');
+        link.readOnly = true;
+        link.value = shown.link;
+        link.setAttribute('aria-label', 'Link to the puzzle');
+        link.addEventListener('focus', () => link.select());
+        part.append(' ', link);
+      }
+      // The button first: a long line is cut at the legend's size, and the button stays in it.
+      if (shown.action) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = shown.action.label;
+        keepFocusOnPress(button);
+        button.addEventListener('click', () => {
+          shown.action.run();
+          canvas.focus();
+        });
+        part.prepend(button, ' ');
+      }
+      parts.push(part);
+    });
+    notesLine.replaceChildren(...parts);
+    notesLine.title = [...notes.values()].map((shown) => shown.text + (shown.link ? ' ' + shown.link : '')).join(' · ');
+  };
+  const note = (kind, text, extra = {}) => {
+    const link = extra.link || '';
+    const action = extra.action || null;
+    const before = notes.get(kind);
+    if (!text) {
+      if (!before) return;
+      notes.delete(kind);
+    } else {
+      if (before && before.text === text && before.link === link &&
+          (before.action && before.action.label) === (action && action.label)) return;
+      notes.set(kind, { text, link, action });
+      announce(text);
+    }
+    showNotes();
+  };
+
+  const keptProblems = {
+    'unreadable': 'A kept game could not be read and was set aside; a new game starts.',
+    'too-large': 'A kept game was too large to restore and was set aside; a new game starts.',
+    'other-version': 'A game kept by another version of the page was set aside; a new game starts.',
+  };
+  const notKept = 'Progress won\'t be kept: this browser gives the page no storage.';
+
+  // Stores the game as it stands, and says so when it could not.
+  const keep = () => {
+    const outcome = keeper.save(game);
+    if (outcome === 'saved') note('keeping', '');
+    else if (outcome === 'failed') note('keeping', notKept);
+    else if (outcome === 'too-large') note('keeping', 'This game has grown too long to keep; progress from here won\'t be kept.');
+  };
+
+  // The game one step back, offered while there is one and this tab keeps the game.
+  const showGameAction = () => {
+    const offered = !keeper.keptElsewhere() && keeper.previous() !== null;
+    note('back', offered ? 'Your other game is one step back.' : '', { action: { label: 'Back to your game', run: backToOtherGame } });
+  };
+
+  const showPuzzle = () => {
+    // The words before the id go on touch screens, for room; the title keeps the whole name.
+    const word = game.puzzle === '' ? '' : game.daily > 0 ? `Daily #${game.daily} · puzzle ` : 'Puzzle ';
+    const name = game.puzzle;
+    const wordPart = document.createElement('span');
+    wordPart.className = 'word';
+    wordPart.textContent = word;
+    puzzleName.replaceChildren(wordPart, name);
+    puzzleName.title = word + name;
+    shareButton.disabled = game.puzzle === '';
+  };
+
+  const showAnswerWord = () => note('answer', game.holds && answerWordBox.checked
+    ? 'Every total holds: a right answer, even where it differs from the Solution' : '');
+
+  // Starts a program with these arguments: on the page's load the first one, later a fresh one
+  // in place of the one running.
+  let firstStarted = false;
+  const startProgram = (args) => {
+    if (!firstStarted) {
+      firstStarted = true;
+      Module.arguments = args;
+      return;
+    }
+    // Until the page can make a fresh instance, a reload starts it from what is kept.
+    location.reload();
+  };
+
+  // Starts the game given, with the arguments that bring it about.
+  const play = (next, args) => {
+    game = next;
+    showPuzzle();
+    showAnswerWord();
+    startProgram(args);
+  };
+
+  // What the address asks for, dealt as the first puzzle after the title; a game in progress
+  // goes one step back. The address is then cleared, so that a reload keeps the new game.
+  const askedForByAddress = () => {
+    const asked = keeping.readAddress(location.hash, new Date());
+    if (asked.kind !== 'none') history.replaceState(null, '', location.pathname + location.search);
+    return asked;
+  };
+  const dealAsked = (asked) => {
+    if (asked.kind === 'bad') {
+      note('start', 'No puzzle has the id "' + asked.asked + '"; this is a puzzle from the clock.');
+      return false;
+    }
+    if (keeper.keepPrevious(game)) showGameAction();
+    pendingDailyDate = asked.kind === 'daily' ? asked.date : '';
+    note('start', '');
+    play(keeping.blankGame(), keeping.startArguments(asked));
+    keep();
+    return true;
+  };
+
+  // On load: the address's puzzle, else the kept game, else a game from the clock.
+  const startKeptGame = () => {
+    const loaded = keeper.load();
+    if (loaded.problem === 'unavailable') note('keeping', notKept);
+    else if (loaded.problem) note('kept', keptProblems[loaded.problem]);
+    if (loaded.game) game = loaded.game;
+    const asked = askedForByAddress();
+    if (asked.kind !== 'none' && dealAsked(asked)) {
+      keeper.claim(game);
+      return;
+    }
+    if (game.journal !== '') {
+      askedDaily = { daily: game.daily, date: game.date };
+      play(game, ['--journal', game.journal]);
+    } else {
+      play(keeping.blankGame(), []);
+    }
+    // From here this tab keeps the game; an older tab learns so from the storage event.
+    if (keeper.available() && keeper.claim(game) === 'failed') note('keeping', notKept);
+  };
+
+  Module.crossnumberJournalChanged = (text) => {
+    game.journal = text;
+    keep();
+  };
+
+  Module.crossnumberPuzzleDealt = (id, daily) => {
+    if (daily > 0 && pendingDailyDate !== '') askedDaily = { daily, date: pendingDailyDate };
+    pendingDailyDate = '';
+    game.puzzle = id;
+    game.daily = daily;
+    game.date = daily > 0 && askedDaily.daily === daily ? askedDaily.date : '';
+    game.solutionOpened = false;
+    game.holds = false;
+    showPuzzle();
+    showAnswerWord();
+    note('share', '');
+    keep();
+  };
+
+  Module.crossnumberAnswerHolds = (holds) => {
+    game.holds = holds;
+    showAnswerWord();
+  };
+
+  Module.crossnumberSolutionOpened = () => {
+    game.solutionOpened = true;
+  };
+
+  // Undo and redo: a fresh program replays the journal the old one hands over.
+  Module.crossnumberRestart = (text) => {
+    game.journal = text;
+    game.ended = false;
+    keep();
+    play(game, ['--journal', text]);
+  };
+
+  // The start argument was refused (a bad id or date, a journal the program cannot replay); the
+  // program runs from the clock. A kept journal it refused is set aside, not offered again.
+  Module.crossnumberStartRefused = (reason) => {
+    const fromJournal = Array.isArray(Module.arguments) && Module.arguments[0] === '--journal';
+    if (fromJournal) {
+      note('kept', 'The kept game could not be restored (' + reason + '); it was set aside and a new game starts.');
+      keeper.setAside(keeping.recordText(game, ''));
+      game = keeping.blankGame();
+      showPuzzle();
+      keep();
+    } else {
+      note('start', reason + '; this is a puzzle from the clock.');
+    }
+  };
+
+  const keptGameEnded = () => {
+    game.ended = true;
+    keep();
+  };
+
+  // Play again after the end: a fresh game; the finished one is not kept.
+  const playAgainFresh = () => {
+    game = keeping.blankGame();
+    keep();
+    play(game, []);
+  };
+
+  document.getElementById('undo').addEventListener('click', () => {
+    if ((running || ended) && Module._crossnumber_undo) Module._crossnumber_undo();
+    canvas.focus();
+  });
+  document.getElementById('redo').addEventListener('click', () => {
+    if ((running || ended) && Module._crossnumber_redo) Module._crossnumber_redo();
+    canvas.focus();
+  });
+  for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
+
+  document.getElementById('today').addEventListener('click', (event) => {
+    event.preventDefault();
+    dealAsked({ kind: 'daily', date: keeping.localDate(new Date()) });
+  });
+  window.addEventListener('hashchange', () => {
+    const asked = askedForByAddress();
+    if (asked.kind !== 'none') dealAsked(asked);
+  });
+
+  const takeGameBack = () => {
+    if (keeper.claim(game) === 'saved') note('tabs', '');
+    showGameAction();
+  };
+
+  function backToOtherGame() {
+    const back = keeper.swapPrevious(game);
+    if (!back) return;
+    showGameAction();
+    askedDaily = { daily: back.daily, date: back.date };
+    note('start', '');
+    play(back, back.journal === '' ? [] : ['--journal', back.journal]);
+    keep();
+  }
+
+  // Another tab's write: from now on that tab keeps the game, and this one says so.
+  window.addEventListener('storage', (event) => {
+    if (!keeper.otherTabWrote(event)) return;
+    note('tabs', 'This game is open in a newer tab, which keeps its progress; moves here are not kept.',
+      { action: { label: 'Keep this tab\'s game', run: takeGameBack } });
+    showGameAction();
+  });
+
+  shareButton.addEventListener('click', async () => {
+    if (game.puzzle === '') return;
+    const data = keeping.shareData(game, location.href);
+    const outcome = await keeping.share(data, navigator);
+    if (outcome === 'copied') note('share', 'The link is copied: ' + data.text + ' ' + data.url);
+    else if (outcome === 'shown') note('share', 'Copy this link:', { link: data.url });
+    else note('share', '');
+    // The link shown is selected for copying by hand; else the game has the keyboard again.
+    const link = notesLine.querySelector('.share input');
+    if (outcome === 'shown' && link) link.focus();
+    else canvas.focus();
+  });
+
+  // With a mouse the puzzle's line sits under the title and the word's setting among the
+  // others. On a touch screen held upright the setting goes beside the legend, keeping the
+  // header short; held sideways (or in a short window) the line, setting and all, is a narrow
+  // column between the picture and the keys, where a picture limited by the height leaves room.
+  const answerSetting = document.getElementById('answer-setting');
+  const puzzleBar = document.getElementById('puzzle-bar');
+  const coarsePointer = matchMedia('(pointer: coarse)');
+  const sideways = matchMedia('(orientation: landscape) and (pointer: coarse), (orientation: landscape) and (max-height: 500px)');
+  const footer = document.querySelector('footer');
+  const placePuzzleLine = () => {
+    if (sideways.matches) {
+      // The lines under the game share the top of such a screen with the title: the page's own
+      // lines go into the column too.
+      document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
+      puzzleBar.append(answerSetting, notesLine);
+    } else {
+      document.querySelector('header').append(puzzleBar);
+      footer.prepend(notesLine);
+      if (coarsePointer.matches) footer.append(answerSetting);
+      else document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+    }
+    layoutCanvas();
+  };
+  placePuzzleLine();
+  coarsePointer.addEventListener('change', placePuzzleLine);
+  sideways.addEventListener('change', placePuzzleLine);
+  answerWordBox.checked = setting('answerWord') ?? true;
+  answerWordBox.addEventListener('change', () => {
+    keepSetting('answerWord', answerWordBox.checked);
+    showAnswerWord();
+    canvas.focus();
+  });
+
+  startKeptGame();
+  showGameAction();
 
   // ---------------------------------------------------------------- offline
 

@@ -9,10 +9,10 @@
 
 namespace crossnumber {
 
-// What the window and the browser host do alike with the player's keys and presses before the
-// program reads them: the key buffer, where keys and pointer presses wait in the order they came;
-// the keys held down, so that a key let go while the window had no keyboard does not go on
-// repeating; and the closing screen's rule that only a key or press made while it shows ends it.
+// The player's keys and presses before the program reads them, as every host keeps them: the
+// key buffer, where keys and pointer presses wait in the order they came; the keys held down, so
+// that a key let go while the window had no keyboard does not go on repeating; and the closing
+// screen's rule that only a key or press made while it shows ends it.
 class KeyBuffer {
 public:
     // The key places a host may use: the browser's key table numbers keys below 256, the
@@ -34,11 +34,14 @@ public:
     // A key for the program, after every key and press before it. Beyond Host::keyBufferSize
     // unread entries it is dropped.
     void pushKey(KeyText key);
-    // A press of the pointer on the picture: buffered like a key, and a press like a key's.
+    // A press of the pointer on the picture: buffered like a key, and a press like a key's. A
+    // press that follows another still waiting takes its place: only where the player pressed
+    // last matters, and a burst of taps never fills the buffer.
     void pushPress(PicturePoint point);
     // The oldest unread key or press, taken out of the buffer; an empty input when none waits.
     PlayerInput pop();
     [[nodiscard]] bool empty() const { return entries_.empty(); }
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
     // The closing screen shows from now on: what was typed ahead is dropped, and the screen
     // ends with the next key or press.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/KeyBuffer.h"
+#include "hosts/core/KeyBuffer.h"
 #include "machine/KeyCodes.h"
 
 namespace crossnumber {
@@ -30,8 +30,9 @@ TEST(KeyBuffer, KeysAndPressesComeOutInTheOrderTheyWentIn) {
 
 TEST(KeyBuffer, HoldsAtMostItsSizeOfKeysAndPressesTogetherAndDropsTheLaterOnes) {
     KeyBuffer buffer;
+    // A key last, so that the press beyond the buffer has no press before it to take the place of.
     for (std::size_t i = 0; i < Host::keyBufferSize; ++i) {
-        if (i % 2 == 0) {
+        if (i % 2 == 1) {
             buffer.pushKey(std::string(1, static_cast<char>('0' + i % 10)));
         } else {
             buffer.pushPress({static_cast<int>(i), 0});
@@ -41,7 +42,7 @@ TEST(KeyBuffer, HoldsAtMostItsSizeOfKeysAndPressesTogetherAndDropsTheLaterOnes) 
     buffer.pushPress({999, 999});
     for (std::size_t i = 0; i < Host::keyBufferSize; ++i) {
         const PlayerInput input = buffer.pop();
-        if (i % 2 == 0) {
+        if (i % 2 == 1) {
             EXPECT_EQ(input, key(std::string(1, static_cast<char>('0' + i % 10)))) << i;
         } else {
             EXPECT_EQ(input, press(static_cast<int>(i), 0)) << i;

@@ -1,4 +1,4 @@
-#include "machine/KeyBuffer.h"
+#include "hosts/core/KeyBuffer.h"
 
 #include <utility>
 
@@ -26,6 +26,10 @@ void KeyBuffer::pushKey(KeyText key) {
 
 void KeyBuffer::pushPress(PicturePoint point) {
     ++presses_;
+    if (!entries_.empty() && entries_.back().press) {
+        entries_.back().press = point;
+        return;
+    }
     push(PlayerInput{{}, point});
 }
 
