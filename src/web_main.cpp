@@ -18,9 +18,6 @@ EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); 
 // Tells the page that the program is there to take its events.
 EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
 
-// Tells the page the size of the picture in the canvas's place, in device pixels.
-EM_JS(void, crossnumber_pictureSize, (int width, int height), { Module.crossnumberPictureSize(width, height); });
-
 namespace crossnumber {
 namespace {
 
@@ -92,12 +89,13 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_focusChanged(int focused) {
     }
 }
 
-// Lays the picture out in the canvas's place on the page (device pixels); the page hears the
-// picture's size back (crossnumberPictureSize). 0 before the program runs, else 1.
-EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int wholeFactorsOnly) {
+// Lays the picture out in the canvas's place on the page (device pixels), as the board's close-up
+// where the whole picture would show an open cell smaller than smallestTouchSide device pixels
+// (0: never); the page hears the picture's size and region back (crossnumberPictureSize) when
+// they change. 0 before the program runs, else 1.
+EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int wholeFactorsOnly, double smallestTouchSide) {
     if (!crossnumber::page) return 0;
-    const crossnumber::PictureLayout layout = crossnumber::page->placeCanvas(width, height, wholeFactorsOnly != 0);
-    crossnumber_pictureSize(layout.width, layout.height);
+    static_cast<void>(crossnumber::page->placeCanvas(width, height, wholeFactorsOnly != 0, smallestTouchSide));
     return 1;
 }
 

@@ -55,6 +55,15 @@ struct PictureLayout {
                                           PictureScaling scaling = PictureScaling::Fit,
                                           PictureRegion region = wholePicture);
 
+// What a screen may show enlarged on a small screen: a region of the picture, and the side (in
+// picture pixels) of the smallest thing in it that a finger must hit.
+struct CloseUp {
+    PictureRegion region;
+    int smallestSide = 1;
+
+    friend bool operator==(const CloseUp&, const CloseUp&) = default;
+};
+
 // Whether the layout shows a thing `pictureSide` picture pixels wide with fewer than
 // `minimumSide` target pixels across: too small, say, for a finger on a small screen.
 [[nodiscard]] bool showsSmallerThan(const PictureLayout& layout, int pictureSide, double minimumSide);

@@ -17,6 +17,12 @@ struct Game {
             [this](const DisplayMemory& display) { return screenTextLines(display, controller.phase()); },
             [this](const DisplayMemory& display) { return announcer.screenChanged(display, controller); },
             [this] { return controller.phase() == GamePhase::Title; },
+            [this]() -> std::optional<CloseUp> {
+                const std::optional<CloseUpOffer> offer = closeUpOffer(controller.phase());
+                if (!offer) return std::nullopt;
+                const PixelBox& box = offer->box;
+                return CloseUp{{box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1}, offer->smallestCellSide};
+            },
         });
     }
     ~Game() { host.setGameView({}); }

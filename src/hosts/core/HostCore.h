@@ -14,6 +14,7 @@
 #include "machine/Host.h"
 #include "machine/KeyTable.h"
 #include "pictures/FrameRenderer.h"
+#include "pictures/PictureScaler.h"
 
 namespace crossnumber {
 
@@ -68,6 +69,8 @@ struct GameView {
     std::function<std::vector<std::string>(const DisplayMemory&)> screenText;
     std::function<std::string(const DisplayMemory&)> announcement;
     std::function<bool()> onTitleScreen;
+    // What the screen now shown may show enlarged on a small screen; nothing for the whole picture.
+    std::function<std::optional<CloseUp>()> closeUp;
 };
 
 // The host the game runs on, over a thin platform: what every host does alike, written once.
