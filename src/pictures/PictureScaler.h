@@ -11,8 +11,9 @@ namespace crossnumber {
 inline constexpr int minimumWindowScale = 1;
 inline constexpr int maximumWindowScale = 8;
 
-// How the picture may be enlarged: to fill the space, or by whole factors only.
-enum class PictureScaling { Fit, WholeFactors };
+// How the picture may be enlarged: to fill the space (by a whole factor where that fills it
+// well), by whole factors only, or always as large as the space allows.
+enum class PictureScaling { Fit, WholeFactors, Largest };
 
 // A part of the 640 x 480 picture, in picture pixels: its top-left pixel and its size.
 struct PictureRegion {

@@ -144,8 +144,14 @@ void WebHost::layOut(bool tellThePage) {
         return layout;
     };
     PictureLayout layout = fitted(wholePicture);
-    // The close-up where the whole picture would show what a finger must hit too small for it.
-    if (closeUp_ && showsSmallerThan(layout, closeUp_->smallestSide, place_.smallestTouchSide)) layout = fitted(closeUp_->region);
+    // The close-up where the whole picture would show what a finger must hit too small for it,
+    // as large as the place allows where a whole factor would leave it too small still.
+    if (closeUp_ && showsSmallerThan(layout, closeUp_->smallestSide, place_.smallestTouchSide)) {
+        layout = fitted(closeUp_->region);
+        if (!place_.wholeFactorsOnly && showsSmallerThan(layout, closeUp_->smallestSide, place_.smallestTouchSide)) {
+            layout = layoutPicture(place_.width, place_.height, PictureScaling::Largest, closeUp_->region);
+        }
+    }
     if (!(layout == layout_)) {
         layout_ = layout;
         core_.windowChanged(true);

@@ -644,6 +644,8 @@
   // header short; held sideways (or in a short window) the line, setting and all, is a narrow
   // column between the picture and the keys, where a picture limited by the height leaves room.
   const answerSetting = document.getElementById('answer-setting');
+  const closeUpSetting = document.getElementById('close-up-setting');
+  const footerSettings = document.getElementById('footer-settings');
   const puzzleBar = document.getElementById('puzzle-bar');
   const coarsePointer = matchMedia('(pointer: coarse)');
   const sideways = matchMedia('(orientation: landscape) and (pointer: coarse), (orientation: landscape) and (max-height: 500px)');
@@ -653,12 +655,16 @@
       // The lines under the game share the top of such a screen with the title: the page's own
       // lines go into the column too.
       document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
-      puzzleBar.append(answerSetting, notesLine);
+      puzzleBar.append(answerSetting, closeUpSetting, notesLine);
     } else {
       document.querySelector('header').append(puzzleBar);
       footer.prepend(notesLine);
-      if (coarsePointer.matches) footer.append(answerSetting);
-      else document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+      if (coarsePointer.matches) {
+        footerSettings.append(answerSetting, closeUpSetting);
+      } else {
+        document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+        document.getElementById('settings').insertBefore(closeUpSetting, fullScreenButton);
+      }
     }
     layoutCanvas();
   };
