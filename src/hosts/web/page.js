@@ -392,12 +392,19 @@
   const showAnswerWord = () => note('answer', game.holds && answerWordBox.checked
     ? 'Every total holds: a right answer, even where it differs from the Solution' : '');
 
+  // The program's calls to the page, and the running program's exports.
+  const onProgramCall = (name, handler) => {
+    Module[name] = handler;
+  };
+  const runningProgram = () => Module;
+
   // Starts a program with these arguments: on the page's load the first one, later a fresh one
   // in place of the one running.
-  let firstStarted = false;
-  const startProgram = (args) => {
-    if (!firstStarted) {
-      firstStarted = true;
+  let startedWith = null;
+  const startGameProgram = (args) => {
+    const first = startedWith === null;
+    startedWith = args;
+    if (first) {
       Module.arguments = args;
       return;
     }
@@ -410,7 +417,7 @@
     game = next;
     showPuzzle();
     showAnswerWord();
-    startProgram(args);
+    startGameProgram(args);
   };
 
   // What the address asks for, dealt as the first puzzle after the title; a game in progress
@@ -454,12 +461,12 @@
     if (keeper.available() && keeper.claim(game) === 'failed') note('keeping', notKept);
   };
 
-  Module.crossnumberJournalChanged = (text) => {
+  onProgramCall('crossnumberJournalChanged', (text) => {
     game.journal = text;
     keep();
-  };
+  });
 
-  Module.crossnumberPuzzleDealt = (id, daily) => {
+  onProgramCall('crossnumberPuzzleDealt', (id, daily) => {
     if (daily > 0 && pendingDailyDate !== '') askedDaily = { daily, date: pendingDailyDate };
     pendingDailyDate = '';
     game.puzzle = id;
@@ -471,29 +478,29 @@
     showAnswerWord();
     note('share', '');
     keep();
-  };
+  });
 
-  Module.crossnumberAnswerHolds = (holds) => {
+  onProgramCall('crossnumberAnswerHolds', (holds) => {
     game.holds = holds;
     showAnswerWord();
-  };
+  });
 
-  Module.crossnumberSolutionOpened = () => {
+  onProgramCall('crossnumberSolutionOpened', () => {
     game.solutionOpened = true;
-  };
+  });
 
   // Undo and redo: a fresh program replays the journal the old one hands over.
-  Module.crossnumberRestart = (text) => {
+  onProgramCall('crossnumberRestart', (text) => {
     game.journal = text;
     game.ended = false;
     keep();
     play(game, ['--journal', text]);
-  };
+  });
 
   // The start argument was refused (a bad id or date, a journal the program cannot replay); the
   // program runs from the clock. A kept journal it refused is set aside, not offered again.
-  Module.crossnumberStartRefused = (reason) => {
-    const fromJournal = Array.isArray(Module.arguments) && Module.arguments[0] === '--journal';
+  onProgramCall('crossnumberStartRefused', (reason) => {
+    const fromJournal = startedWith !== null && startedWith[0] === '--journal';
     if (fromJournal) {
       note('kept', 'The kept game could not be restored (' + reason + '); it was set aside and a new game starts.');
       keeper.setAside(keeping.recordText(game, ''));
@@ -503,7 +510,7 @@
     } else {
       note('start', reason + '; this is a puzzle from the clock.');
     }
-  };
+  });
 
   const keptGameEnded = () => {
     game.ended = true;
@@ -518,11 +525,13 @@
   };
 
   document.getElementById('undo').addEventListener('click', () => {
-    if ((running || ended) && Module._crossnumber_undo) Module._crossnumber_undo();
+    const program = runningProgram();
+    if ((running || ended) && program && program._crossnumber_undo) program._crossnumber_undo();
     canvas.focus();
   });
   document.getElementById('redo').addEventListener('click', () => {
-    if ((running || ended) && Module._crossnumber_redo) Module._crossnumber_redo();
+    const program = runningProgram();
+    if ((running || ended) && program && program._crossnumber_redo) program._crossnumber_redo();
     canvas.focus();
   });
   for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
