@@ -432,6 +432,11 @@
       note('start', 'No puzzle has the id "' + asked.asked + '"; this is a puzzle from the clock.');
       return false;
     }
+    // The puzzle of the game in progress: that game goes on (a link opened twice wipes nothing).
+    const same = keeping.inProgress(game) &&
+      (asked.kind === 'puzzle' ? asked.id.toUpperCase() === game.puzzle.toUpperCase()
+                               : game.daily > 0 && asked.date === game.date);
+    if (same) return false;
     if (keeper.keepPrevious(game)) showGameAction();
     pendingDailyDate = asked.kind === 'daily' ? asked.date : '';
     note('start', '');
