@@ -1,9 +1,14 @@
 # The release's version and date, read from the newest entry of debian/changelog so that the
 # program's --version, the AppStream release, the manual page and the Debian package agree.
 # Sets CROSSNUMBER_RELEASE_VERSION (the upstream part, without the Debian revision) and
-# CROSSNUMBER_RELEASE_DATE (YYYY-MM-DD).
+# CROSSNUMBER_RELEASE_DATE (YYYY-MM-DD). CROSSNUMBER_CHANGELOG names another changelog to read;
+# run on its own (cmake [-DCROSSNUMBER_CHANGELOG=FILE] -P cmake/Version.cmake) it prints both.
 
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog changelog_lines)
+cmake_policy(SET CMP0007 NEW)  # run on its own: the changelog's empty lines stay lines
+if(NOT CROSSNUMBER_CHANGELOG)
+  set(CROSSNUMBER_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
+endif()
+file(STRINGS ${CROSSNUMBER_CHANGELOG} changelog_lines)
 list(GET changelog_lines 0 heading)
 if(NOT heading MATCHES "^crossnumber \\(([0-9][0-9.]*)(-[0-9A-Za-z.+~]+)?\\) ")
   message(FATAL_ERROR "debian/changelog: no version in its first line: ${heading}")
@@ -32,4 +37,8 @@ foreach(part IN ITEMS day month)
   endif()
 endforeach()
 set(CROSSNUMBER_RELEASE_DATE ${year}-${month}-${day})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  message(NOTICE "${CROSSNUMBER_RELEASE_VERSION} ${CROSSNUMBER_RELEASE_DATE}")
+elseif(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CROSSNUMBER_CHANGELOG})
+endif()

@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -33,7 +33,7 @@ int run() {
         crossnumber_started();
         return runGame(page->host());
     } catch (const std::bad_alloc&) {
-        std::cerr << "crossnumber: out of memory\n";
+        std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
     }
 }

@@ -327,7 +327,7 @@ NativeFrame randomFrame(int width, int height, unsigned seed) {
 // and blends rounded down, once across and once down, leave a picture pixel up to 4 below the
 // exact value (more where one averages many frame pixels); a wrong tap or weight is off by far
 // more on a frame of random colours. The sizes are the common screens, both sides of the whole
-// factors and a few odd ones, up and down.
+// factors, a few odd ones up and down, and odd widths between one and two frame pixels a pixel.
 TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
     struct SizeCase {
         int width, height;
@@ -342,7 +342,11 @@ TEST(DrawPicture, EveryLayoutMatchesTheFloatingPointModel) {
                                   SizeCase{1279, 959, fit}, SizeCase{1283, 1000, fit}, SizeCase{639, 479, fit},
                                   SizeCase{360, 640, fit}, SizeCase{97, 61, fit}, SizeCase{3, 2, fit},
                                   SizeCase{1280, 1024, fit}, SizeCase{2000, 1500, fit}, SizeCase{1920, 1080, whole},
-                                  SizeCase{1366, 768, whole}, SizeCase{600, 400, whole}}) {
+                                  SizeCase{1366, 768, whole}, SizeCase{600, 400, whole},
+                                  // Shrinking to odd widths, less than twice: two or three frame
+                                  // pixels a target pixel, the last one left alone at the row's end.
+                                  SizeCase{639, 600, fit}, SizeCase{501, 480, fit}, SizeCase{555, 417, fit},
+                                  SizeCase{323, 400, fit}, SizeCase{427, 321, fit}}) {
             const PictureLayout layout = layoutPicture(c.width, c.height, c.scaling);
             Target target(c.width, c.height);
             drawPicture(frame, target.view(0xFF000000), layout);

@@ -153,6 +153,71 @@ TEST(CellUnderAPress, EachBoxIsTheFrameDrawnAroundItsCell) {
     }
 }
 
+// Every side of every open cell's box, read from the board as drawn: each side runs along the
+// middle of the double frame line next to the cell (pixel 4 across a vertical line's character,
+// pixel 8 down a horizontal one's), or along the outer edge of the frame's character on the
+// grid's border. The pixel on the side belongs to the cell, the next one out does not.
+TEST(CellUnderAPress, BothEdgesOfEachOpenCellsBoxLieOnTheFrameLinesDrawnBesideIt) {
+    HeadlessRun run;
+    run.host.setTimeOfDay(noon);
+    ASSERT_FALSE(run.run().has_value());
+    const auto characterAt = [&](int row, int column) {
+        const auto cell = readCell(run.memory(), row, column);
+        return cell ? static_cast<char>(cell->character) : '\0';
+    };
+    const char vertical = "║"_cp437[0];
+    const char horizontal = "═"_cp437[0];
+    // The grid's outer frame: its top left corner is the screen's first "╔", its bottom right
+    // the first "╝" after it.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    for (int row = 1; row <= 30 && bottom == 0; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            if (top == 0 && characterAt(row, column) == "╔"_cp437[0]) top = row, left = column;
+            if (top != 0 && bottom == 0 && characterAt(row, column) == "╝"_cp437[0]) bottom = row, right = column;
+        }
+    }
+    ASSERT_TRUE(top != 0 && bottom != 0) << "no grid frame on the board";
+    // The column or row of the first frame line from the cell's character outwards.
+    const auto lineFrom = [&](int row, int column, int rowStep, int columnStep, char line) {
+        for (;;) {
+            row += rowStep;
+            column += columnStep;
+            if (row < top || row > bottom || column < left || column > right) return 0;
+            if (characterAt(row, column) == line) return rowStep != 0 ? row : column;
+        }
+    };
+    for (const GridPosition cell : openCells) {
+        const testing::TextCell text = textCellOf(cell);
+        const int leftLine = lineFrom(text.row, text.column, 0, -1, vertical);
+        const int rightLine = lineFrom(text.row, text.column, 0, 1, vertical);
+        // Beside the character's column: the cursor's marker covers the line right under it.
+        const int topLine = lineFrom(text.row, text.column - 1, -1, 0, horizontal);
+        const int bottomLine = lineFrom(text.row, text.column - 1, 1, 0, horizontal);
+        ASSERT_TRUE(leftLine && rightLine && topLine && bottomLine) << name(cell) << ": no frame around it";
+        const PixelBox drawn{leftLine == left ? 8 * (leftLine - 1) : 8 * (leftLine - 1) + 4,
+                             topLine == top ? 16 * (topLine - 1) : 16 * (topLine - 1) + 8,
+                             rightLine == right ? 8 * rightLine - 1 : 8 * (rightLine - 1) + 3,
+                             bottomLine == bottom ? 16 * bottomLine - 1 : 16 * (bottomLine - 1) + 7};
+        EXPECT_EQ(cellBox(cell), drawn) << name(cell);
+        const PicturePoint middle = middleOf(text.row, text.column);
+        struct Side {
+            const char* what;
+            PicturePoint on;
+            PicturePoint beyond;
+        };
+        for (const Side& side : {Side{"left", {drawn.left, middle.y}, {drawn.left - 1, middle.y}},
+                                 Side{"right", {drawn.right, middle.y}, {drawn.right + 1, middle.y}},
+                                 Side{"top", {middle.x, drawn.top}, {middle.x, drawn.top - 1}},
+                                 Side{"bottom", {middle.x, drawn.bottom}, {middle.x, drawn.bottom + 1}}}) {
+            EXPECT_EQ(openCellAt(side.on), cell) << name(cell) << ", its " << side.what << " edge";
+            EXPECT_NE(openCellAt(side.beyond), cell) << name(cell) << ", beyond its " << side.what << " edge";
+        }
+    }
+}
+
 // ------------------------------------------------------------------ presses in play
 
 // The screen after the script, with the program stopped once the script is used up.

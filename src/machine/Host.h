@@ -88,6 +88,17 @@ public:
     virtual TimeOfDay timeOfDay() = 0;
     // The program's flow has ended; keeps the last screen showing as long as the host does so.
     virtual void holdFinalScreen(const DisplayMemory& display) = 0;
+    // Ends the program's flow with this exit status, after the final screen's hold or a failure
+    // report: tells the host (programEnding), then unwinds the flow with ProgramEnd, which main()
+    // turns into the exit status.
+    [[noreturn]] void endProgram(int status) {
+        programEnding(status);
+        throw ProgramEnd{status};
+    }
+    // The program's flow ends with this status. A host built without exceptions (the page) stops
+    // the flow here for good instead of returning. Pure, so that where one host is built in, the
+    // compiler can call it directly (the page's waits are found along direct calls).
+    virtual void programEnding(int status) = 0;
     // A platform call failed and was skipped silently.
     virtual void noteSkippedFailure() {}
 };

@@ -67,7 +67,7 @@ void ScreenServices::showFailureReport() {
     } catch (const ProgramEnd&) {
         // Closing the window while the report shows still reports the failure.
     }
-    throw ProgramEnd{1};
+    host_.endProgram(1);
 }
 
 void ScreenServices::setFailurePolicy(FailurePolicy policy) { failurePolicy_ = policy; }
@@ -509,7 +509,7 @@ void ScreenServices::endProgram() {
     memory_.cursorVisible = true;
     changed();
     host_.holdFinalScreen(memory_);
-    throw ProgramEnd{0};
+    host_.endProgram(0);
 }
 
 }  // namespace crossnumber

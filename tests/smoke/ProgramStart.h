@@ -35,7 +35,7 @@ inline ::testing::AssertionResult waitForBoard(const VirtualDisplay& display, Wi
                                                const ColourCheck& matches = sameColour) {
     const auto board = display.waitForPicture(
         window, {600, 300, 1, 1}, [&](const Picture& p) { return matches(p.at(600, 300), lightGrey); },
-        std::chrono::seconds(10));
+        patience);
     if (board && matches(board->at(600, 300), lightGrey)) return ::testing::AssertionSuccess();
     if (!board) return ::testing::AssertionFailure() << "the window is gone";
     return ::testing::AssertionFailure() << "(600, 300) shows " << board->at(600, 300);

@@ -15,9 +15,9 @@ inline const std::string title = "GLIMMET Crossnumber";
 
 #ifdef CROSSNUMBER_PROGRAM_UNDER_WINE
 // Wine may first start its own services, and the program's first window takes longer.
-inline constexpr std::chrono::seconds windowStartTimeout{30};
+inline constexpr Milliseconds windowStartTimeout{2 * patience};
 #else
-inline constexpr std::chrono::seconds windowStartTimeout{10};
+inline constexpr Milliseconds windowStartTimeout{patience};
 #endif
 
 // The program's text output with its line ends as on Linux: Windows ends lines with "\r\n".

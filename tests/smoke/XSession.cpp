@@ -63,14 +63,35 @@ int decodeStatus(int status) {
     return -1;
 }
 
-// Each channel of a TrueColor pixel scaled to 8 bits.
-std::uint8_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1UL) == 0) ++shift;
-    const unsigned long bits = mask >> shift;
-    const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<std::uint8_t>((value * 255 + bits / 2) / bits);
+// One channel of a true-colour pixel, scaled to 8 bits. Its place is found once a picture:
+// a window's capture holds millions of pixels, and a slow capture under load can outlast the
+// wait it serves.
+class ChannelBits {
+public:
+    explicit ChannelBits(unsigned long mask) : mask_(mask) {
+        if (mask == 0) return;
+        while (((mask >> shift_) & 1UL) == 0) ++shift_;
+        bits_ = mask >> shift_;
+    }
+    [[nodiscard]] std::uint8_t of(unsigned long pixel) const {
+        if (bits_ == 0) return 0;
+        const unsigned long value = (pixel & mask_) >> shift_;
+        return static_cast<std::uint8_t>((value * 255 + bits_ / 2) / bits_);
+    }
+
+private:
+    unsigned long mask_ = 0;
+    int shift_ = 0;
+    unsigned long bits_ = 0;
+};
+
+// Whether the image's pixels are 32-bit words in this machine's byte order, to be read in place.
+bool nativeWords(const XImage& image) {
+    const std::uint16_t probe = 1;
+    std::uint8_t first = 0;
+    std::memcpy(&first, &probe, 1);
+    const int order = first == 1 ? LSBFirst : MSBFirst;
+    return image.bits_per_pixel == 32 && image.byte_order == order;
 }
 
 bool trueColourWindow(Display* connection, Window window) {
@@ -288,7 +309,7 @@ VirtualDisplay::VirtualDisplay(const DisplayOptions& options) : screen_(options.
     server_.emplace(serverArguments, cleanEnvironment(), ready[1]);
     ::close(ready[1]);
     std::string number;
-    const auto deadline = SteadyClock::now() + Milliseconds(15000);
+    const auto deadline = SteadyClock::now() + patience;
     while (number.find('\n') == std::string::npos && SteadyClock::now() < deadline) {
         pollfd fd{ready[0], POLLIN, 0};
         if (::poll(&fd, 1, 100) > 0) {
@@ -420,11 +441,11 @@ void VirtualDisplay::startWindowManager() {
             if (data != nullptr) XFree(data);
             return found || !windowManager_->running();
         },
-        Milliseconds(15000));
+        patience);
     // It names the check window early in its start, and a window mapped before it reaches its
     // event loop may stay unmanaged and unmapped: a window it has managed shows it is ready.
     const Atom wmState = XInternAtom(connection_, "WM_STATE", False);
-    const auto deadline = SteadyClock::now() + Milliseconds(15000);
+    const auto deadline = SteadyClock::now() + patience;
     bool ready = false;
     while (managing && !ready && windowManager_->running() && SteadyClock::now() < deadline) {
         const Window probe = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 10, 10, 0, 0, 0);
@@ -499,7 +520,7 @@ std::optional<Window> VirtualDisplay::pollWindow(const std::string& name, Millis
 bool VirtualDisplay::pressKeys(Window window, const std::vector<std::string>& keys) const {
     std::vector<std::string> argv{"xdotool", "key", "--window", std::to_string(window)};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    const auto result = runCommand(argv, environment(), Milliseconds(10000));
+    const auto result = runCommand(argv, environment(), patience);
     return result && result->status == 0;
 }
 
@@ -507,7 +528,7 @@ namespace {
 
 bool xdotool(const VirtualDisplay& display, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "xdotool");
-    const auto result = runCommand(arguments, display.environment(), Milliseconds(10000));
+    const auto result = runCommand(arguments, display.environment(), patience);
     return result && result->status == 0;
 }
 
@@ -665,8 +686,29 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
     // channels index a colormap) shows through the colormap the screen has installed now,
     // whichever colormap the window has.
     const bool indexed = image->red_mask == 0 || !trueColourWindow(connection_, window);
+    if (!indexed) {
+        const ChannelBits red(image->red_mask);
+        const ChannelBits green(image->green_mask);
+        const ChannelBits blue(image->blue_mask);
+        const bool inPlace = nativeWords(*image);
+        for (int y = 0; y < rect.height; ++y) {
+            const char* const row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+            for (int x = 0; x < rect.width; ++x) {
+                unsigned long pixel = 0;
+                if (inPlace) {
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof word);
+                    pixel = word;
+                } else {
+                    pixel = XGetPixel(image, x, y);
+                }
+                picture.pixels.push_back({red.of(pixel), green.of(pixel), blue.of(pixel)});
+            }
+        }
+        return picture;
+    }
     Colormap shown = DefaultColormap(connection_, DefaultScreen(connection_));
-    if (indexed) {
+    {
         int installedCount = 0;
         Colormap* const installed = XListInstalledColormaps(connection_, window, &installedCount);
         if (installed != nullptr && installedCount > 0) shown = installed[0];
@@ -676,11 +718,6 @@ std::optional<Picture> VirtualDisplay::capture(Window window, const Rect& rect) 
     for (int y = 0; y < rect.height; ++y) {
         for (int x = 0; x < rect.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            if (!indexed) {
-                picture.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                          channel(pixel, image->blue_mask)});
-                continue;
-            }
             auto known = colormap.find(pixel);
             if (known == colormap.end()) {
                 XColor colour{};

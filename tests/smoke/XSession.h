@@ -22,6 +22,10 @@ namespace crossnumber::smoke {
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
+// How long a test waits for what it expects: long enough for a loaded two-core machine running
+// the sanitizer builds. A wait ends as soon as its condition holds, so it costs nothing otherwise.
+inline constexpr Milliseconds patience{30'000};
+
 // The environment of this process without any display or SDL driver choice, plus the given entries.
 [[nodiscard]] std::vector<std::string> cleanEnvironment(const std::vector<std::string>& extra = {});
 

@@ -29,7 +29,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, arguments, process_, window_));
         // The first picture comes once the program runs, its signal handlers in place.
         const auto first = display_.waitForPicture(
-            *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, 10s);
+            *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, patience);
         ASSERT_TRUE(first && first->at(0, 240) == white) << "the title screen did not show";
     }
 
@@ -56,11 +56,11 @@ TEST_P(QuitSignalTest, ExitsWith128PlusTheSignal) {
         ASSERT_TRUE(waitForBoard(display_, *window_)) << "no board";
         ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
         const auto closing = display_.waitForPicture(
-            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, 10s);
+            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, patience);
         ASSERT_TRUE(closing && closing->at(600, 300) != lightGrey) << "no closing screen";
     }
     ASSERT_EQ(::kill(process_->pid(), c.signal), 0);
-    const auto status = process_->wait(10s);
+    const auto status = process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 128 + c.signal) << "stderr: " << process_->standardError();
 }
@@ -83,7 +83,7 @@ TEST_F(DesktopTest, ClosingTheWindowAfterASignalWasIgnoredStaysZero) {
     ASSERT_EQ(::kill(process_->pid(), SIGINT), 0);
     EXPECT_FALSE(process_->wait(1s)) << "an ignored SIGINT ended the program";
     display_.requestClose(*window_);
-    const auto status = process_->wait(10s);
+    const auto status = process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 0) << "stderr: " << process_->standardError();
 }
@@ -125,7 +125,7 @@ TEST_F(DesktopTest, WindowClassNamesTheDesktopEntry) {
 TEST_F(DesktopTest, TooLargeAScaleIsReducedToFitTheDesktop) {
     // The virtual screen is 1280 x 1024: scale 2 is the largest that fits.
     ASSERT_NO_FATAL_FAILURE(start({"--scale", "8"}));
-    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, patience))
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     EXPECT_EQ(process_->standardError(),
               "crossnumber: --scale 8 does not fit the desktop (1280x1024 usable); using --scale 2\n");
@@ -137,14 +137,14 @@ TEST_F(DesktopTest, TooLargeAScaleIsReducedToFitTheDesktop) {
 TEST_F(DesktopTest, ClosedStandardErrorLeavesTheXConnectionAlone) {
     process_.emplace(std::vector<std::string>{program, "--scale", "8"}, programEnvironment(display_.environment()),
                      std::nullopt, ChildError::closed);
-    window_ = display_.findWindow(title, 10s);
+    window_ = display_.findWindow(title, patience);
     ASSERT_TRUE(window_) << "no window with standard error closed";
     const auto first = display_.waitForPicture(
-        *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, 10s);
+        *window_, {0, 240, 1, 1}, [](const Picture& p) { return p.at(0, 240) == white; }, patience);
     EXPECT_TRUE(first && first->at(0, 240) == white) << "the title screen did not show";
-    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s));
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, patience));
     ASSERT_EQ(::kill(process_->pid(), SIGTERM), 0);
-    const auto status = process_->wait(5s);
+    const auto status = process_->wait(patience);
     ASSERT_TRUE(status) << "SIGTERM did not end the program";
     EXPECT_EQ(*status, 128 + SIGTERM);
 }

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] bool titleShown() const {
         const auto shown = display_.waitForPicture(
             *window_, {0, 240, 7, 1},
-            [&](const Picture& p) { return shows(p.at(0, 240), white) && shows(p.at(6, 240), blue); }, 10s);
+            [&](const Picture& p) { return shows(p.at(0, 240), white) && shows(p.at(6, 240), blue); }, patience);
         return shown && shows(shown->at(0, 240), white) && shows(shown->at(6, 240), blue);
     }
 
@@ -57,14 +57,14 @@ public:
     }
 
     [[nodiscard]] bool command(const std::vector<std::string>& argv) const {
-        const auto result = runCommand(argv, display_.environment(), 10s);
+        const auto result = runCommand(argv, display_.environment(), patience);
         return result && result->status == 0;
     }
 
     // Waits until the cell shows some light green, a digit typed into it.
     [[nodiscard]] bool digitIn(int row, int column) const {
         const auto seen = display_.waitForPicture(
-            *window_, cell(row, column), [&](const Picture& p) { return count(p, lightGreen) > 0; }, 3s);
+            *window_, cell(row, column), [&](const Picture& p) { return count(p, lightGreen) > 0; }, patience);
         return seen && count(*seen, lightGreen) > 0;
     }
 
@@ -101,14 +101,14 @@ TEST(AltGr, BrazilianSlashOnQOpensTheSolutionView) {
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+24"}));
     const Rect heading{8 * 43, 16 * 4, 8 * 8, 16};
     const auto shown = x.display_.waitForPicture(
-        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, patience);
     EXPECT_TRUE(shown && shown->count(lightCyan) > 0) << "AltGr+Q did not open the Solution view";
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"space"}));
     // AltGr+W (code 25) is "?", the same key.
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+25"}));
     std::this_thread::sleep_for(300ms);
     const auto again = x.display_.waitForPicture(
-        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, patience);
     EXPECT_TRUE(again && again->count(lightCyan) > 0) << "AltGr+W did not open the Solution view";
 }
 
@@ -171,7 +171,7 @@ ShownScreens screensOn(const DisplayOptions& options) {
     if (::testing::Test::HasFatalFailure()) return shown;
     const Rect aboveThePrompt{0, 0, 640, 464};
     const auto frame = [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); };
-    (void)x.display_.waitForPicture(*x.window_, aboveThePrompt, frame, 10s);
+    (void)x.display_.waitForPicture(*x.window_, aboveThePrompt, frame, patience);
     std::this_thread::sleep_for(300ms);  // until the flag, drawn last, is there
     shown.title = x.display_.capture(*x.window_, aboveThePrompt);
     const auto shows = [&](const Colour& seen, const Colour& wanted) { return x.shows(seen, wanted); };
@@ -181,7 +181,7 @@ ShownScreens screensOn(const DisplayOptions& options) {
         const Rect aboveTheCursor{0, 0, 640, 420};
         (void)x.display_.waitForPicture(
             *x.window_, aboveTheCursor, [&](const Picture& p) { return !x.shows(p.at(600, 300), lightGrey) && x.shows(p.at(320, 100), blue); },
-            10s);
+            patience);
         std::this_thread::sleep_for(300ms);
         shown.closing = x.display_.capture(*x.window_, aboveTheCursor);
     }
@@ -241,13 +241,13 @@ TEST(EightBitFit, PaletteColoursStayExactAfterTheBlendsOfASmoothFit) {
     options.depth = 8;
     BareServer x(options);
     ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
-    ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, 5s));
+    ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, patience));
     std::this_thread::sleep_for(500ms);
     // Not Escape: in fullscreen that leaves fullscreen instead of the title.
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"x"}));
     // The board's light-grey field at picture pixel (600, 300), 1.6 window pixels each.
     const auto field = x.display_.waitForPicture(
-        *x.window_, {960, 480, 1, 1}, [](const Picture& p) { return p.at(960, 480) == lightGrey; }, 10s);
+        *x.window_, {960, 480, 1, 1}, [](const Picture& p) { return p.at(960, 480) == lightGrey; }, patience);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->at(960, 480), lightGrey);
     EXPECT_EQ(x.process_->standardError(), "");
@@ -263,7 +263,7 @@ TEST(BareFullscreen, WindowCoversTheScreenAndThePictureIsCentredOnIt) {
     BareServer x(options);
     ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
     const Size screen{1366, 768};
-    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == screen; }, 5s))
+    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == screen; }, patience))
         << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});
     // The title's white outer frame: its left and right lines along the middle row, its top
     // line along the middle column.
@@ -291,7 +291,7 @@ TEST(BareFullscreen, WindowCoversTheScreenAndThePictureIsCentredOnIt) {
         return left >= 0 && width >= 640 && std::abs(left + right + 1 - screen.width) <= 2 &&
                std::abs(top - (screen.height - width * 3 / 4) / 2) <= 2;
     };
-    EXPECT_TRUE(eventually(laidOut, 5s)) << "the title is not laid out on the screen: " << layout;
+    EXPECT_TRUE(eventually(laidOut, patience)) << "the title is not laid out on the screen: " << layout;
 }
 
 // The screen shrinks while the program runs (a monitor's change of mode, through RANDR): on
@@ -306,7 +306,7 @@ TEST(BareFullscreen, CoversTheScreenAsItIsAfterItShrank) {
     ASSERT_TRUE(x.display_.resizeScreen(shrunk)) << "the server refused the change of size";
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"F11"}));
-    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == shrunk; }, 5s))
+    EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == shrunk; }, patience))
         << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});
 }
 
@@ -318,7 +318,7 @@ TEST(DestroyedWindow, EndsWithStatusOneAndOneLine) {
     BareServer x(DisplayOptions{});
     ASSERT_NO_FATAL_FAILURE(x.startBoard());
     ASSERT_TRUE(x.command({"xdotool", "windowclose", std::to_string(*x.window_)}));
-    const auto status = x.process_->wait(5s);
+    const auto status = x.process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 1);
     const std::string& error = x.process_->standardError();
@@ -334,7 +334,7 @@ TEST(EndedServer, EndsWithStatusOneAndALineOfItsOwn) {
     BareServer x(DisplayOptions{});
     ASSERT_NO_FATAL_FAILURE(x.startBoard());
     x.display_.endServer();
-    const auto status = x.process_->wait(5s);
+    const auto status = x.process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 1);
     std::string error = x.process_->standardError();

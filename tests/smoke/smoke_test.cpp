@@ -42,7 +42,7 @@ protected:
     [[nodiscard]] std::optional<Picture> firstFrame() const {
         return display_.waitForPicture(
             *window_, wholePicture, [](const Picture& p) { return p.count(black) != static_cast<int>(p.pixels.size()); },
-            10s);
+            patience);
     }
 
     // Leaves the title screen with a key that does nothing on the board, and waits for the board.
@@ -62,18 +62,18 @@ protected:
     // Waits until the cell shows some light green, and returns it.
     [[nodiscard]] std::optional<Picture> waitForGreenIn(const Rect& rect) const {
         return display_.waitForPicture(
-            *window_, rect, [](const Picture& p) { return p.count(lightGreen) > 0; }, 5s);
+            *window_, rect, [](const Picture& p) { return p.count(lightGreen) > 0; }, patience);
     }
 
     void quitToClosingScreen() {
         ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
         const auto gone = display_.waitForPicture(
-            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, 5s);
+            *window_, {600, 300, 1, 1}, [](const Picture& p) { return p.at(600, 300) != lightGrey; }, patience);
         ASSERT_TRUE(gone && gone->at(600, 300) != lightGrey) << "\"q\" did not end the board";
     }
 
     void expectExitStatus(int status) {
-        const auto exited = process_->wait(5s);
+        const auto exited = process_->wait(patience);
         ASSERT_TRUE(exited) << "the program did not end";
         EXPECT_EQ(*exited, status) << "stderr: " << process_->standardError();
     }
@@ -143,7 +143,7 @@ TEST_F(SmokeTest, BoardShowsTypedDigitsAndQuitEndsOnTheClosingScreen) {
     EXPECT_GT(top.countIf(greenish), pixels / 10);
     // The text cursor blinks at row 24, column 1, and the screen stays until a key.
     std::set<std::vector<int>> cursorLooks;
-    const auto blinkDeadline = SteadyClock::now() + 1500ms;
+    const auto blinkDeadline = SteadyClock::now() + patience;
     while (SteadyClock::now() < blinkDeadline && cursorLooks.size() < 2) {
         const auto corner = display_.capture(*window_, {0, 440, 8, 30});
         if (!corner) break;
@@ -166,7 +166,7 @@ TEST_F(SmokeTest, KeypadArrowsMoveTheCursor) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     ASSERT_TRUE(display_.pressKeys(*window_, {"KP_Right"}));
     const auto moved = display_.waitForPicture(
-        *window_, {144, 114, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, 5s);
+        *window_, {144, 114, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, patience);
     ASSERT_TRUE(moved && moved->count(yellow) == 9) << "the underline did not move to row 7, column 19";
     EXPECT_EQ(picture({80, 114, 9, 1}).count(yellow), 0);
     ASSERT_TRUE(display_.pressKeys(*window_, {"7"}));
@@ -182,7 +182,7 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     ASSERT_TRUE(display_.pressKeys(*window_, {"Right", "Down"}));  // (7,19), then (11,19)
     const auto moved = display_.waitForPicture(
-        *window_, {144, 178, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, 5s);
+        *window_, {144, 178, 9, 1}, [](const Picture& p) { return p.count(yellow) == 9; }, patience);
     ASSERT_TRUE(moved && moved->count(yellow) == 9) << "the underline did not move to row 11, column 19";
     ASSERT_TRUE(display_.pressKeys(*window_, {"8"}));
     ASSERT_TRUE(waitForGreenIn(cell(11, 19))) << "the 8 did not appear at row 11, column 19";
@@ -192,7 +192,7 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
     ASSERT_TRUE(display_.pressKeys(*window_, {"slash"}));
     const Rect heading{8 * 43, 16 * 4, 8 * 8, 16};
     const auto shown = display_.waitForPicture(
-        *window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, 5s);
+        *window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, patience);
     ASSERT_TRUE(shown && shown->onlyOf({black, lightCyan})) << "no Solution view";
     EXPECT_GT(picture({8 * 43, 16 * 24, 8 * 18, 16}).count(yellow), 0) << "no \"Press Spacebar....\"";
 
@@ -205,7 +205,7 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
     // Space blanks the region; the board, the digit and the underline are as they were.
     ASSERT_TRUE(display_.pressKeys(*window_, {"space"}));
     const auto closed = display_.waitForPicture(
-        *window_, {288, 64, 328, 352}, [](const Picture& p) { return p.onlyOf({black}); }, 5s);
+        *window_, {288, 64, 328, 352}, [](const Picture& p) { return p.onlyOf({black}); }, patience);
     ASSERT_TRUE(closed && closed->onlyOf({black})) << "the view's region was not blanked";
     EXPECT_EQ(picture({0, 56, 288, 424}).pixels, board.pixels);
 }
@@ -221,7 +221,7 @@ TEST_F(SmokeTest, WindowBelowItsMinimumSizeShowsThePictureMiddle) {
     const Picture board = picture();
     const auto showsAt = [&](const Size& size, const Placement& placement) {
         display_.moveResizeWindow(*window_, 0, 0, size);
-        EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == size; }, 3s)) << "no window of " << size;
+        EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == size; }, patience)) << "no window of " << size;
         std::string difference = "no picture";
         (void)display_.waitForPicture(
             *window_, {0, 0, size.width, size.height},
@@ -229,7 +229,7 @@ TEST_F(SmokeTest, WindowBelowItsMinimumSizeShowsThePictureMiddle) {
                 difference = scaledDifference(p, board, placement);
                 return difference.empty();
             },
-            5s);
+            patience);
         EXPECT_EQ(difference, "") << "window " << size;
     };
     showsAt({500, 400}, {1, -70, -40});
@@ -268,7 +268,7 @@ class SmokeWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 // Without a display to show the window on, one line says so in the player's terms: which
 // display the environment names, or that it names none.
 TEST_P(SmokeWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
-    const auto result = runCommand({program}, programEnvironment(cleanEnvironment(GetParam().environment)), 10s);
+    const auto result = runCommand({program}, programEnvironment(cleanEnvironment(GetParam().environment)), patience);
     ASSERT_TRUE(result) << "the program waited without a display";
     EXPECT_EQ(result->status, 1);
     EXPECT_EQ(result->error, GetParam().message);
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmokeWithoutAMonitor, SaysSoInOneLineAndEndsWithStatusOne) {
     VirtualDisplay display;
     ASSERT_TRUE(display.switchOutputsOff());
-    const auto result = runCommand({program}, programEnvironment(display.environment()), 10s);
+    const auto result = runCommand({program}, programEnvironment(display.environment()), patience);
     ASSERT_TRUE(result) << "the program waited without a monitor";
     EXPECT_EQ(result->status, 1);
     EXPECT_EQ(result->error, "crossnumber: cannot open a window: the X display '" + display.name() +
@@ -322,7 +322,7 @@ TEST_P(SmokeCommandLine, ExitsBeforeOpeningAWindow) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     // No display: none is needed, and none may be opened.
-    const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), 10s);
+    const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), patience);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     const std::string output = withLinuxLineEnds(result->output);

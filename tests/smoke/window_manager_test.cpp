@@ -125,9 +125,9 @@ protected:
     // Starts the program, by default at scale 1, and gives its window the keyboard.
     void startProgram(const std::vector<std::string>& options = {"--scale", "1", "--integer-scaling"}) {
         ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, options, process_, window_));
-        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 10s))
+        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, patience))
             << "the window was not shown; stderr: " << process_->standardError();
-        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the window did not get the keyboard focus";
+        ASSERT_TRUE(display_.focus(*window_, patience)) << "the window did not get the keyboard focus";
     }
 
     [[nodiscard]] Size windowSize() const { return display_.windowSize(*window_).value_or(Size{}); }
@@ -141,7 +141,7 @@ protected:
     // Captures the whole window until `difference` finds none, at most `timeout`; the last
     // difference found, or empty.
     [[nodiscard]] std::string waitForWindow(const std::function<std::string(const Picture&)>& difference,
-                                            Milliseconds timeout = 5s) const {
+                                            Milliseconds timeout = patience) const {
         const auto deadline = SteadyClock::now() + timeout;
         std::string last = "no picture of the window";
         for (;;) {
@@ -190,7 +190,7 @@ protected:
     // it is `expected` (the size asked for unless given), or when the wait is up.
     Size resize(const Size& size, std::optional<Size> expected = std::nullopt) {
         display_.moveResizeWindow(*window_, 0, 0, size);
-        (void)eventually([&] { return windowSize() == expected.value_or(size); }, 3s);
+        (void)eventually([&] { return windowSize() == expected.value_or(size); }, patience);
         return windowSize();
     }
 
@@ -202,7 +202,7 @@ protected:
     }
 
     void expectExitStatus(int status) {
-        const auto exited = process_->wait(5s);
+        const auto exited = process_->wait(patience);
         ASSERT_TRUE(exited) << "the program did not end";
         EXPECT_EQ(*exited, status) << "stderr: " << process_->standardError();
     }
@@ -294,7 +294,7 @@ TEST_F(WindowManagerTest, CoveredPartIsDrawnAgainWhenUncovered) {
     {
         // Over the grid and the bar at the left; the server keeps nothing of what it hides.
         const OtherClientWindow cover(display_, "a cover", {0, 100, 300, 200});
-        ASSERT_TRUE(eventually([&] { return display_.viewable(cover.id()); }, 5s));
+        ASSERT_TRUE(eventually([&] { return display_.viewable(cover.id()); }, patience));
         std::this_thread::sleep_for(200ms);
     }
     expectBoard();
@@ -307,11 +307,11 @@ protected:
     // The key switches to fullscreen, then back to the window of `windowed` size.
     void toggleTwice(const Size& windowed, const std::function<void()>& expectPicture) {
         ASSERT_TRUE(display_.typeKeys({GetParam()}));
-        ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s))
+        ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience))
             << "not fullscreen; window " << windowSize();
         expectPicture();
         ASSERT_TRUE(display_.typeKeys({GetParam()}));
-        ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == windowed; }, 5s))
+        ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == windowed; }, patience))
             << "the window came back at " << windowSize() << " instead of " << windowed;
         expectPicture();
     }
@@ -356,11 +356,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullscreenKeyTest, ::testing::Values("F11", "alt+
 
 TEST_F(WindowManagerTest, StartedFullscreenLeavesForTheWindowOfItsScale) {
     ASSERT_NO_FATAL_FAILURE(startProgram({"--scale", "2", "--fullscreen"}));
-    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s))
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience))
         << "not fullscreen; window " << windowSize();
     expectTitle();
     ASSERT_TRUE(display_.typeKeys({"F11"}));
-    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == Size{1280, 960}; }, 5s))
+    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == Size{1280, 960}; }, patience))
         << "the window came back at " << windowSize();
     expectTitle();
 }
@@ -376,7 +376,7 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
     ASSERT_TRUE(display_.keyDown("Right"));
     int moves = 0;
     std::optional<CellPosition> seen = cursor();
-    const auto holdDeadline = SteadyClock::now() + 5s;
+    const auto holdDeadline = SteadyClock::now() + patience;
     while (moves < 4 && SteadyClock::now() < holdDeadline) {
         const auto now = cursor();
         if (now && now != seen) {
@@ -387,7 +387,7 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
     }
     ASSERT_GE(moves, 4) << "the held key did not repeat";
 
-    ASSERT_TRUE(display_.focus(other.id(), 5s)) << "the other window did not get the focus";
+    ASSERT_TRUE(display_.focus(other.id(), patience)) << "the other window did not get the focus";
     // Keys on their way when the focus went are taken by now.
     std::this_thread::sleep_for(400ms);
     const auto stopped = cursor();
@@ -407,12 +407,12 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
     ASSERT_TRUE(display_.keyUp("Right"));
 
     // Back: nothing held over, nothing replayed, and keys work as before.
-    ASSERT_TRUE(display_.focus(*window_, 5s)) << "the program's window did not get the focus back";
+    ASSERT_TRUE(display_.focus(*window_, patience)) << "the program's window did not get the focus back";
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(cursor(), stopped) << "the cursor moved on after the focus came back";
     ASSERT_TRUE(display_.typeKeys({"Down"}));
     const CellPosition expected = below(*stopped);
-    EXPECT_TRUE(eventually([&] { return cursor() == expected; }, 5s))
+    EXPECT_TRUE(eventually([&] { return cursor() == expected; }, patience))
         << "Down from " << *stopped << " did not move the cursor to " << expected;
     ASSERT_TRUE(display_.typeKeys({"7"}));
     const Rect digit = cell(expected.row, expected.column);
@@ -421,7 +421,7 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
             const auto picture = display_.capture(*window_, digit);
             return picture && picture->count(lightGreen) > 0;
         },
-        5s))
+        patience))
         << "the 7 did not appear in " << expected;
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(cursor(), expected) << "a key went on after its release";
@@ -434,7 +434,7 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
 TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
     const OtherClientWindow other(display_, "another client", {1700, 20, 200, 100});
     const auto numlockx = [&](const char* state) {
-        const auto result = runCommand({"numlockx", state}, display_.environment(), 5s);
+        const auto result = runCommand({"numlockx", state}, display_.environment(), patience);
         return result && result->status == 0;
     };
     ASSERT_TRUE(numlockx("on")) << "numlockx failed (install the numlockx package)";
@@ -442,7 +442,7 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
     const auto keypadDownMoves = [&](const CellPosition& from) {
         const CellPosition expected = below(from);
         EXPECT_TRUE(display_.typeKeys({"KP_Down"}));
-        return eventually([&] { return cursor() == expected; }, 3s);
+        return eventually([&] { return cursor() == expected; }, patience);
     };
     const CellPosition start = cursorIn(board_).value_or(CellPosition{});
     ASSERT_TRUE(keypadDownMoves(start)) << "keypad 2 is not Down on the board";
@@ -451,9 +451,9 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
         SCOPED_TRACE("focus round trip " + std::to_string(round + 1));
         const auto before = cursor();
         ASSERT_TRUE(before);
-        ASSERT_TRUE(display_.focus(other.id(), 5s)) << "the other window did not get the focus";
+        ASSERT_TRUE(display_.focus(other.id(), patience)) << "the other window did not get the focus";
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the program's window did not get the focus back";
+        ASSERT_TRUE(display_.focus(*window_, patience)) << "the program's window did not get the focus back";
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(keypadDownMoves(*before)) << "keypad 2 no longer Down after the focus came back";
         EXPECT_EQ(display_.capture(*window_, cell(before->row, before->column))->count(lightGreen), 0)
@@ -463,10 +463,10 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
     // NumLock switched off in the other window: the change carries over, and keypad 2 is "2".
     const auto here = cursor();
     ASSERT_TRUE(here);
-    ASSERT_TRUE(display_.focus(other.id(), 5s));
+    ASSERT_TRUE(display_.focus(other.id(), patience));
     ASSERT_TRUE(numlockx("off"));
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(display_.focus(*window_, 5s));
+    ASSERT_TRUE(display_.focus(*window_, patience));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(display_.typeKeys({"KP_Down"}));
     const Rect digit = cell(here->row, here->column);
@@ -475,7 +475,7 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
             const auto picture = display_.capture(*window_, digit);
             return picture && picture->count(lightGreen) > 0;
         },
-        3s))
+        patience))
         << "keypad 2 did not type \"2\" after NumLock was switched off elsewhere";
 }
 
@@ -503,7 +503,7 @@ TEST_P(MinimiseTest, NothingSpinsWhileMinimisedAndTheRestoredPictureIsRight) {
 
     display_.iconify(*window_);
     ASSERT_TRUE(eventually(
-        [&] { return !display_.viewable(*window_) && display_.hasWindowState(*window_, "_NET_WM_STATE_HIDDEN"); }, 5s))
+        [&] { return !display_.viewable(*window_) && display_.hasWindowState(*window_, "_NET_WM_STATE_HIDDEN"); }, patience))
         << "the window was not minimised";
     std::this_thread::sleep_for(300ms);
     const auto before = process_->processorTime();
@@ -516,7 +516,7 @@ TEST_P(MinimiseTest, NothingSpinsWhileMinimisedAndTheRestoredPictureIsRight) {
     EXPECT_TRUE(process_->running());
 
     display_.activate(*window_);
-    ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 5s)) << "the window was not restored";
+    ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, patience)) << "the window was not restored";
     EXPECT_EQ(windowSize(), (Size{701, 533}));
     switch (screenShown) {
         case Screen::Title: expectTitle(); break;
@@ -559,10 +559,10 @@ class PointingTest : public ::testing::TestWithParam<PointingCase> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, GetParam().options, process_, window_));
-        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, 10s))
+        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, patience))
             << "the window was not shown; stderr: " << process_->standardError();
-        ASSERT_TRUE(display_.focus(*window_, 5s)) << "the window did not get the keyboard focus";
-        ASSERT_TRUE(eventually([&] { return windowSize() == GetParam().window; }, 5s)) << "window " << windowSize();
+        ASSERT_TRUE(display_.focus(*window_, patience)) << "the window did not get the keyboard focus";
+        ASSERT_TRUE(eventually([&] { return windowSize() == GetParam().window; }, patience)) << "window " << windowSize();
     }
     void TearDown() override {
         if (!HasFailure() || !window_) return;
@@ -606,7 +606,7 @@ protected:
         return eventually([&] {
             const auto picture = windowPicture();
             return picture && test(*picture);
-        }, 5s);
+        }, patience);
     }
     [[nodiscard]] bool clickAt(int x, int y) const { return display_.click(*window_, windowX(x), windowY(y)); }
 
@@ -658,7 +658,7 @@ TEST_P(PointingTest, ClicksPlayTheGameWhereverThePictureIsShown) {
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(process_->running()) << "the closing screen ended by itself";
     (void)clickAt(320, 240);  // the click ends the program, perhaps before xdotool is done
-    const auto exited = process_->wait(5s);
+    const auto exited = process_->wait(patience);
     ASSERT_TRUE(exited) << "the click did not end the closing screen";
     EXPECT_EQ(*exited, 0);
 }
@@ -676,9 +676,9 @@ TEST_F(WindowManagerTest, EscapeLeavesFullscreenWithoutReachingTheProgram) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
     ASSERT_TRUE(display_.typeKeys({"F11"}));
-    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, 5s)) << "not fullscreen";
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience)) << "not fullscreen";
     ASSERT_TRUE(display_.typeKeys({"Escape"}));
-    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == minimumWindow; }, 5s))
+    ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == minimumWindow; }, patience))
         << "Escape did not leave fullscreen; window " << windowSize();
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(process_->running()) << "Escape reached the closing screen";

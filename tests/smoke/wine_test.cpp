@@ -43,12 +43,12 @@ protected:
 
 TEST_F(WineProgramTest, ScaleTwoDoublesTheWindowAndThePicture) {
     ASSERT_NO_FATAL_FAILURE(start({"--scale", "2", "--integer-scaling"}));
-    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, patience))
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     // The title screen's white outer frame at x 0, its blue band at x 6 and the white inner
     // frame at x 12, each picture pixel two window pixels wide.
     const auto title = display_.waitForPicture(
-        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 480) == white; }, 10s);
+        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 480) == white; }, patience);
     ASSERT_TRUE(title && title->at(0, 480) == white)
         << "the title screen did not show: " << (title ? title->at(0, 480) : Colour{}) << " at (0, 480)";
     EXPECT_EQ(title->at(1, 480), white);
@@ -57,19 +57,19 @@ TEST_F(WineProgramTest, ScaleTwoDoublesTheWindowAndThePicture) {
     EXPECT_EQ(title->at(24, 480), white);
     EXPECT_EQ(title->at(25, 480), white);
     display_.requestClose(*window_);
-    const auto status = process_->wait(10s);
+    const auto status = process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 0);
 }
 
 TEST_F(WineProgramTest, TooLargeAScaleIsReducedToFitTheDesktop) {
     ASSERT_NO_FATAL_FAILURE(start({"--scale", "8"}));
-    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, 5s))
+    EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, patience))
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     EXPECT_TRUE(withLinuxLineEnds(process_->standardError()).starts_with("crossnumber: --scale 8 does not fit the desktop ("))
         << "stderr: '" << process_->standardError() << "'";
     display_.requestClose(*window_);
-    EXPECT_TRUE(process_->wait(10s));
+    EXPECT_TRUE(process_->wait(patience));
 }
 
 TEST(WineProgram, TextLinesEndAsOnWindows) {

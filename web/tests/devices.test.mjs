@@ -12,7 +12,7 @@ import zlib from 'node:zlib';
 import { devices } from 'playwright-core';
 
 import { startPageServer } from '../serve.mjs';
-import { launchBrowser, loadReferences, openGameAs, pageFolder, screenTextLines, startServer, waitForAnnouncement,
+import { launchBrowser, loadReferences, openGameAs, pageFolder, patience, screenTextLines, startServer, waitForAnnouncement,
   waitForPicture, waitForRow } from './support.mjs';
 
 let server;
@@ -257,7 +257,7 @@ test('a new build replaces the cache of the old one', async () => {
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const version = '[0-9a-f]+'/, "const version = 'next'"));
     fs.rmSync(worker + '.gz', { force: true });
     await page.reload();
-    await page.waitForFunction(async () => (await caches.keys()).join() === 'crossnumber-next', null, { timeout: 10_000 })
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'crossnumber-next', null, { timeout: patience })
       .catch(async () => { throw new Error(`caches: ${await page.evaluate(() => caches.keys())}, first ${first}`); });
     await waitForRow(page, 30, 'Press Any Key...');
   } finally {

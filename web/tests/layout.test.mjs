@@ -10,6 +10,12 @@ import { after, before, test } from 'node:test';
 
 import { launchBrowser, openGameAs, pageFolder, repo, startServer, waitForRow } from './support.mjs';
 
+// Waits until the element's attribute has this value: the page sets it on an event that comes
+// after the change it reports.
+const waitForAttribute = async (locator, name, value) => locator.page().waitForFunction(
+  ([element, n, v]) => element.getAttribute(n) === v, [await locator.elementHandle(), name, value])
+  .catch(async () => { throw new Error(`${name} stayed "${await locator.getAttribute(name)}", not "${value}"`); });
+
 let server;
 let browser;
 
@@ -127,12 +133,12 @@ test('the full-screen button makes the page full screen and back, the picture fi
     t.diagnostic(`windowed ${JSON.stringify(windowed.rect)}, full screen ${JSON.stringify(full.rect)}`);
     assert.ok(full.rect.right <= full.viewport[0] + 0.5 && full.rect.bottom <= full.viewport[1] + 0.5);
     assert.ok(Math.abs(full.rect.width * 3 - full.rect.height * 4) <= 4);
-    assert.equal(await button.getAttribute('aria-pressed'), 'true');
+    await waitForAttribute(button, 'aria-pressed', 'true');
     // The game keeps the keyboard.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await button.click();
     await page.waitForFunction(() => document.fullscreenElement === null);
-    assert.equal(await button.getAttribute('aria-pressed'), 'false');
+    await waitForAttribute(button, 'aria-pressed', 'false');
     await page.locator('#screen').press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.locator('#screen').press('Alt+Enter');

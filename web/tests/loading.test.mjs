@@ -64,3 +64,18 @@ test('the server sends each file in the best encoding the browser accepts, brotl
     assert.equal((await get(server.url + copy, 'br, gzip')).status, 404, copy);
   }
 });
+
+// What this page reached: 56.8 KiB of brotli before the title's first frame (the page, its
+// scripts and its program), with a little room. A slow link pays about 0.1 s for each 20 KB more.
+const firstFrameBudget = 58 * 1024;
+
+test('a first visit costs at most the budget in compressed bytes before the first frame', async (t) => {
+  const load = await loadOnce(browser, server.url);
+  const files = load.files.map((file) => `${file.name} ${file.bytes}`).join(', ');
+  t.diagnostic(`${load.bytes} bytes before the first frame: ${files}`);
+  // The page and the program's files, all counted.
+  for (const name of ['/', '/crossnumber.js', '/crossnumber.wasm']) {
+    assert.ok(load.files.some((file) => file.name === name), `${name} came after the first frame: ${files}`);
+  }
+  assert.ok(load.bytes <= firstFrameBudget, `${load.bytes} bytes, more than the budget of ${firstFrameBudget}: ${files}`);
+});

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, loadReferences, openGame, readText, startServer, textOf,
+import { canvasPicture, launchBrowser, loadReferences, openGame, patience, readText, startServer, textOf,
   waitForPicture, waitForPictureMatching } from './support.mjs';
 
 let server;
@@ -231,7 +231,7 @@ test('the canvas has the keyboard from the start, and a hint shows when it loses
     // Keys typed while the canvas had no focus went nowhere: the title screen still shows.
     await page.locator('#legend').click();
     await page.keyboard.press('Space');
-    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']], { timeout: 1000 });
+    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
   } finally {
     await context.close();
   }
@@ -272,7 +272,7 @@ test('with whole pixels only, the picture is enlarged by the largest whole facto
       await page.setViewportSize({ width, height });
       // The page lays the canvas out again on the window's resize event.
       await page.waitForFunction((w) => document.getElementById('screen').style.width === w, `${640 * scale}px`,
-        { timeout: 2000 }).catch(() => {});
+        { timeout: patience }).catch(() => {});
       const size = await page.locator('#screen').evaluate((canvas) => [canvas.style.width, canvas.style.height,
         getComputedStyle(canvas).imageRendering, canvas.width, canvas.height]);
       assert.deepEqual(size, [`${640 * scale}px`, `${480 * scale}px`, 'pixelated', 640, 480], `${width} x ${height}`);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { devices } from 'playwright-core';
 
-import { announcementText, launchBrowser, openGame, openGameAs, screenTextLines, startServer, waitForAnnouncement,
+import { announcementText, launchBrowser, openGame, openGameAs, patience, screenTextLines, startServer, waitForAnnouncement,
   waitForRow } from './support.mjs';
 
 let server;
@@ -47,7 +47,7 @@ const closingLines = ['4: The GLIMMET Crossnumber Puzzle', '5: Published', '6: b
 
 // Waits until the page's screen text is exactly these lines (every other line empty).
 async function waitForScreenText(page, lines, what) {
-  const end = Date.now() + 10_000;
+  const end = Date.now() + patience;
   for (;;) {
     const shown = await screenTextLines(page);
     if (JSON.stringify(shown) === JSON.stringify(lines)) return;

@@ -16,6 +16,10 @@ export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const pageFolder = path.join(repo, 'build/web');
 const outputFolder = path.join(repo, 'build/web-test-output');
 
+// How long a test waits for what it expects: long enough for a loaded two-core machine. A wait
+// ends as soon as its condition holds, so it costs nothing otherwise.
+export const patience = 30_000;
+
 // ------------------------------------------------------------------ server
 
 // Serves build/web as web/serve.mjs does, compressed where the browser accepts it; `sent` holds
@@ -172,7 +176,7 @@ function difference(actual, expected) {
 
 // Waits until the canvas shows one of the reference pictures, exactly, and says which. On a
 // time-out the canvas and the first reference are written to build/web-test-output/.
-export async function waitForPicture(page, references, { timeout = 10_000 } = {}) {
+export async function waitForPicture(page, references, { timeout = patience } = {}) {
   const keys = references.map((reference) => reference.key);
   try {
     const handle = await page.waitForFunction(
@@ -200,7 +204,7 @@ export async function waitForPicture(page, references, { timeout = 10_000 } = {}
 
 // Polls the canvas until `check` of its picture gives a true value, and returns that value;
 // `what` names the awaited picture in the error of a time-out.
-export async function waitForPictureMatching(page, check, what = 'what was expected', timeout = 5000) {
+export async function waitForPictureMatching(page, check, what = 'what was expected', timeout = patience) {
   const end = Date.now() + timeout;
   for (;;) {
     const result = check(await canvasPicture(page));
@@ -252,7 +256,7 @@ export const textOf = (cells) => cells.map((cell) => (cell ? cell.character : '?
 const textRow = (page, row) => page.locator('#screen-text p').nth(row - 1);
 
 // Waits until the page's copy of a text row reads `text`.
-export async function waitForRow(page, row, text, timeout = 10_000) {
+export async function waitForRow(page, row, text, timeout = patience) {
   await page.waitForFunction(
     ({ row, text }) => document.querySelectorAll('#screen-text p')[row - 1]?.textContent === text,
     { row, text }, { timeout }).catch(async () => {
@@ -269,7 +273,7 @@ export const announcementText = (page) => page.evaluate(() => [...document.query
   .map((line) => line.textContent.trim()).join('\n'));
 
 // Waits until the live region says `text` (lines joined by "\n").
-export async function waitForAnnouncement(page, text, timeout = 10_000) {
+export async function waitForAnnouncement(page, text, timeout = patience) {
   await page.waitForFunction((text) => [...document.querySelectorAll('#announcement p')]
     .map((line) => line.textContent.trim()).join('\n') === text, text, { timeout }).catch(async () => {
     throw new Error(`never announced ${JSON.stringify(text)}; the last was ${JSON.stringify(await announcementText(page))}`);

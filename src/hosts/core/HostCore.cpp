@@ -217,6 +217,13 @@ void HostCore::holdFinalScreen(const DisplayMemory& display) {
     }
 }
 
+void HostCore::programEnding(int status) {
+    if (!platform_.programEnded(status)) return;
+    // Nothing unwinds the flow: it stays here, the last screen showing, and the platform's waits
+    // end only with an event. The page starts a fresh program to play again.
+    for (;;) platform_.waitForEvents(std::nullopt);
+}
+
 // ------------------------------------------------------------------ input
 
 void HostCore::carryOut(HostCommand command) {

@@ -90,6 +90,7 @@ public:
     void setKeyboardFlags(std::uint8_t flags) override { lockFlags_ = flags; }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
+    void programEnding(int status) override;
 
     // ---- input, from the platform
     KeyDownOutcome keyDown(const KeyDownEvent& event);

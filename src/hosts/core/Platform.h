@@ -61,6 +61,10 @@ public:
     virtual void announce(const std::string& /*words*/) {}
     // What the program now waits for the player to do.
     virtual void awaitingChanged(Awaiting /*awaiting*/) {}
+    // The program's flow has ended with this status. True where the flow cannot be unwound (the
+    // page, built without exceptions): the platform has told its page of the end, and the core
+    // keeps the flow waiting for good, with no timer.
+    [[nodiscard]] virtual bool programEnded(int /*status*/) { return false; }
 };
 
 }  // namespace crossnumber

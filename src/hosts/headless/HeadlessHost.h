@@ -89,6 +89,7 @@ public:
     }
     TimeOfDay timeOfDay() override;
     void holdFinalScreen(const DisplayMemory& display) override;
+    void programEnding(int /*status*/) override {}
     void noteSkippedFailure() override { ++skippedFailures_; }
 
 private:

@@ -12,14 +12,15 @@
 // and its timers; only the time of day comes from the local clock (Date).
 
 // Sleeps for `milliseconds`, or less when the page wakes the program (a key, a resize). A
-// negative time sleeps with no timer at all, until the page wakes it.
+// negative time sleeps with no timer at all, until the page wakes it. Once the page has stopped
+// this instance (crossnumberStopped), no sleep of it ends.
 EM_ASYNC_JS(void, crossnumber_sleep, (double milliseconds), {
     await new Promise(resolve => {
         let timer = null;
         const wake = () => {
             if (timer !== null) clearTimeout(timer);
             if (Module.crossnumberWake === wake) Module.crossnumberWake = null;
-            resolve();
+            if (!Module.crossnumberStopped) resolve();
         };
         if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
         Module.crossnumberWake = wake;
@@ -45,6 +46,9 @@ EM_JS(void, crossnumber_announce, (const char* text), { Module.crossnumberAnnoun
 
 // Tells the page that the closing screen stays until a key (or a tap) ends the program.
 EM_JS(void, crossnumber_finalScreenHeld, (), { Module.crossnumberFinalScreenHeld(); });
+
+// Tells the page that the program has ended, with its exit status.
+EM_JS(void, crossnumber_programEnded, (int status), { Module.crossnumberEnded(status); });
 
 EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
 
@@ -143,6 +147,12 @@ TimeOfDay WebHost::localTime() {
     const auto seconds = milliseconds / 1000;
     return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
             static_cast<int>(std::min<long long>(seconds % 60, 59)), static_cast<int>(milliseconds % 1000 / 10)};
+}
+
+bool WebHost::programEnded(int status) {
+    // The page's build has no exceptions to unwind the flow with: the core keeps it waiting.
+    crossnumber_programEnded(status);
+    return true;
 }
 
 }  // namespace crossnumber

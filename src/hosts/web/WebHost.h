@@ -35,6 +35,7 @@ public:
     void showTextLine(int line, const std::string& text) override;
     void announce(const std::string& words) override;
     void awaitingChanged(Awaiting awaiting) override;
+    bool programEnded(int status) override;
 
     // The canvas's place on the page, in device pixels: lays the picture out in it and gives
     // the layout. Whole factors only where asked and where at least 1x fits.

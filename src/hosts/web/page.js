@@ -3,11 +3,27 @@
 // offline cache.
 // The program and the key table live in the compiled code; this part reads the page's events
 // and hands them on.
+//
+// The program is loaded once and started as often as the page likes. index.html fetches and
+// compiles crossnumber.wasm while the page is still read (window.crossnumberCode, a promise of
+// the compiled WebAssembly.Module); crossnumber.js defines createCrossnumber, which makes a
+// fresh program instance from it (its own memory, from the program's start), and then runs
+// this script once.
+//   startProgram(args)     stops the running program, if any, and starts a fresh one on the
+//                          canvas with these program arguments (main's, such as
+//                          ['--journal', text] to replay a journal); gives a promise of the new
+//                          instance. The page's load, undo and redo, another puzzle and Play
+//                          again each start one.
+//   stopProgram()          stops the running program for good: it never wakes again.
+// The event handlers below always talk to the running instance (`program`).
 
 (() => {
   const canvas = document.getElementById('screen');
   const status = document.getElementById('status');
-  Module.canvas = canvas;
+  // The running program's instance (its exports and the hooks below), once it takes events.
+  let program = null;
+  // What every instance calls on the page, set below.
+  const hooks = {};
 
   // KeyboardEvent.code to the key's USB HID usage, the numbering of the key table. Keys not
   // listed give their character by the layout (KeyboardEvent.key).
@@ -30,7 +46,7 @@
   let ended = false;
 
   const wake = () => {
-    if (Module.crossnumberWake) Module.crossnumberWake();
+    if (program?.crossnumberWake) program.crossnumberWake();
   };
 
   const showFocusHint = () => {
@@ -75,7 +91,7 @@
     canvas.style.width = pictureWidth / ratio + 'px';
     canvas.style.height = pictureHeight / ratio + 'px';
   };
-  Module.crossnumberPictureSize = sizeCanvas;
+  hooks.crossnumberPictureSize = sizeCanvas;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
@@ -83,7 +99,7 @@
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
-    const placed = running && Module._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
+    const placed = running && program._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
                                                               wholePixelsBox.checked ? 1 : 0);
     if (!placed) {
       const pictureWidth = Math.min(width, (height * 4) / 3) * ratio;
@@ -138,7 +154,7 @@
   // code) into the same queue as the keyboard.
   const pressOnScreenKey = (button) => {
     if (!running) return;
-    Module._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
+    program._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
   for (const button of document.querySelectorAll('#keys button[data-code]')) {
@@ -153,7 +169,7 @@
   // longer has is emptied.
   const screenText = document.getElementById('screen-text');
   const textRows = [];
-  Module.crossnumberShowTextRow = (row, text) => {
+  hooks.crossnumberShowTextRow = (row, text) => {
     if (row < 1) return;
     while (textRows.length < row) {
       const line = document.createElement('p');
@@ -185,7 +201,7 @@
     if (announced) lines[lines.length - 1].textContent += '\u00a0';
     announcement.replaceChildren(...lines);
   };
-  Module.crossnumberAnnounce = announce;
+  hooks.crossnumberAnnounce = announce;
 
   const lockBits = (event) =>
     (event.getModifierState('NumLock') ? 32 : 0) | (event.getModifierState('CapsLock') ? 64 : 0) |
@@ -202,7 +218,7 @@
     const altGraph = event.getModifierState('AltGraph');
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
                       (event.altKey && !altGraph ? 4 : 0) | (event.repeat ? 8 : 0);
-    const reads = Module._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
+    const reads = program._crossnumber_keyDown(place, letter, modifiers, character, lockBits(event));
     // F11 keeps the browser's own full screen; Alt+Enter, which browsers leave alone, asks for
     // the page's. The host's other keys (undo, redo) are kept from the browser.
     const fullScreenKey = reads === 2 && event.code !== 'F11';
@@ -212,11 +228,11 @@
   };
 
   const onKeyUp = (event) => {
-    if (running) Module._crossnumber_keyUp(places[event.code] || 0);
+    if (running) program._crossnumber_keyUp(places[event.code] || 0);
   };
 
   const onFocusChange = () => {
-    if (running) Module._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
+    if (running) program._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
     showFocusHint();
   };
 
@@ -236,31 +252,28 @@
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
-    Module._crossnumber_pointerPress(event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height);
+    program._crossnumber_pointerPress(event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height);
     wake();
   });
   window.addEventListener('resize', layoutCanvas);
   if (window.ResizeObserver) new ResizeObserver(layoutCanvas).observe(canvasPlace);
   document.addEventListener('visibilitychange', wake);
 
-  Module.onRuntimeInitialized = () => {
-    running = true;
-  };
   // The program exists from here: it lays the picture out.
-  Module.crossnumberStarted = () => layoutCanvas();
+  hooks.crossnumberStarted = () => layoutCanvas();
 
   const playAgain = document.getElementById('again');
   playAgain.addEventListener('click', () => playAgainFresh());
 
   // The closing screen stays until a key or a tap: the line beside the picture says so.
-  Module.crossnumberFinalScreenHeld = () => {
+  hooks.crossnumberFinalScreenHeld = () => {
     document.body.classList.add('closing');
     status.className = 'closing';
     status.textContent = 'Tap or press any key to end the game.';
     announce(status.textContent);
   };
 
-  Module.crossnumberEnded = (code) => {
+  hooks.crossnumberEnded = (code) => {
     running = false;
     ended = true;
     keptGameEnded();
@@ -273,7 +286,7 @@
     playAgain.focus();
   };
 
-  Module.onAbort = () => {
+  hooks.onAbort = () => {
     running = false;
     ended = true;
     status.className = 'ended';
@@ -392,24 +405,53 @@
   const showAnswerWord = () => note('answer', game.holds && answerWordBox.checked
     ? 'Every total holds: a right answer, even where it differs from the Solution' : '');
 
-  // The program's calls to the page, and the running program's exports.
-  const onProgramCall = (name, handler) => {
-    Module[name] = handler;
-  };
-  const runningProgram = () => Module;
+  // ---------------------------------------------------------------- the program
 
-  // Starts a program with these arguments: on the page's load the first one, later a fresh one
-  // in place of the one running.
-  let startedWith = null;
-  const startGameProgram = (args) => {
-    const first = startedWith === null;
-    startedWith = args;
-    if (first) {
-      Module.arguments = args;
-      return;
+  // The arguments the running program was started with.
+  let startedArguments = [];
+
+  const stopProgram = () => {
+    if (program) {
+      // Its sleeps never end from here: no timer of its own wakes it, and the page forgets it.
+      program.crossnumberStopped = true;
+      if (program.crossnumberWake) program.crossnumberWake();
     }
-    // Until the page can make a fresh instance, a reload starts it from what is kept.
-    location.reload();
+    program = null;
+    running = false;
+  };
+
+  // A fresh instance of the compiled program with these arguments, the picture and its text as
+  // at the page's start.
+  const startProgram = (args = []) => {
+    stopProgram();
+    ended = false;
+    startedArguments = args;
+    document.body.classList.remove('closing', 'ended');
+    status.textContent = '';
+    status.className = '';
+    playAgain.hidden = true;
+    screenText.replaceChildren();
+    textRows.length = 0;
+    const instance = {
+      ...hooks,
+      canvas,
+      arguments: args,
+      // Every instance from the one module the page compiled at its start.
+      instantiateWasm: (imports, receive) => {
+        window.crossnumberCode.then((code) => WebAssembly.instantiate(code, imports)
+          .then((made) => receive(made, code)))
+          .catch((error) => instance.onAbort(error));
+        return {};
+      },
+      // The instance takes the page's events from here: its main() runs straight after.
+      onRuntimeInitialized: () => {
+        program = instance;
+        running = true;
+      },
+    };
+    const made = createCrossnumber(instance);
+    showFocusHint();
+    return made;
   };
 
   // Starts the game given, with the arguments that bring it about.
@@ -417,7 +459,7 @@
     game = next;
     showPuzzle();
     showAnswerWord();
-    startGameProgram(args);
+    startProgram(args);
   };
 
   // What the address asks for, dealt as the first puzzle after the title; a game in progress
@@ -466,12 +508,12 @@
     if (keeper.available() && keeper.claim(game) === 'failed') note('keeping', notKept);
   };
 
-  onProgramCall('crossnumberJournalChanged', (text) => {
+  hooks.crossnumberJournalChanged = (text) => {
     game.journal = text;
     keep();
-  });
+  };
 
-  onProgramCall('crossnumberPuzzleDealt', (id, daily) => {
+  hooks.crossnumberPuzzleDealt = (id, daily) => {
     if (daily > 0 && pendingDailyDate !== '') askedDaily = { daily, date: pendingDailyDate };
     pendingDailyDate = '';
     game.puzzle = id;
@@ -483,29 +525,29 @@
     showAnswerWord();
     note('share', '');
     keep();
-  });
+  };
 
-  onProgramCall('crossnumberAnswerHolds', (holds) => {
+  hooks.crossnumberAnswerHolds = (holds) => {
     game.holds = holds;
     showAnswerWord();
-  });
+  };
 
-  onProgramCall('crossnumberSolutionOpened', () => {
+  hooks.crossnumberSolutionOpened = () => {
     game.solutionOpened = true;
-  });
+  };
 
   // Undo and redo: a fresh program replays the journal the old one hands over.
-  onProgramCall('crossnumberRestart', (text) => {
+  hooks.crossnumberRestart = (text) => {
     game.journal = text;
     game.ended = false;
     keep();
     play(game, ['--journal', text]);
-  });
+  };
 
   // The start argument was refused (a bad id or date, a journal the program cannot replay); the
   // program runs from the clock. A kept journal it refused is set aside, not offered again.
-  onProgramCall('crossnumberStartRefused', (reason) => {
-    const fromJournal = startedWith !== null && startedWith[0] === '--journal';
+  hooks.crossnumberStartRefused = (reason) => {
+    const fromJournal = startedArguments[0] === '--journal';
     if (fromJournal) {
       note('kept', 'The kept game could not be restored (' + reason + '); it was set aside and a new game starts.');
       keeper.setAside(keeping.recordText(game, ''));
@@ -515,7 +557,7 @@
     } else {
       note('start', reason + '; this is a puzzle from the clock.');
     }
-  });
+  };
 
   const keptGameEnded = () => {
     game.ended = true;
@@ -530,13 +572,11 @@
   };
 
   document.getElementById('undo').addEventListener('click', () => {
-    const program = runningProgram();
-    if ((running || ended) && program && program._crossnumber_undo) program._crossnumber_undo();
+    if ((running || ended) && program?._crossnumber_undo) program._crossnumber_undo();
     canvas.focus();
   });
   document.getElementById('redo').addEventListener('click', () => {
-    const program = runningProgram();
-    if ((running || ended) && program && program._crossnumber_redo) program._crossnumber_redo();
+    if ((running || ended) && program?._crossnumber_redo) program._crossnumber_redo();
     canvas.focus();
   });
   for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
