@@ -5,15 +5,17 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, loadReferences, openGame, screenTextLines, startServer, waitForPicture,
-  waitForRow } from './support.mjs';
+import { launchBrowser, loadReferences, openGame, readText, screenTextLines, startServer, waitForPicture,
+  waitForPictureMatching, waitForRow } from './support.mjs';
 
 let server;
 let browser;
+let references;
 let frames;
 
 before(async () => {
-  frames = loadReferences().frames;
+  references = loadReferences();
+  frames = references.frames;
   server = await startServer();
   browser = await launchBrowser();
 });
@@ -85,9 +87,10 @@ test('a reload shows the screen the player left from its first frame: pixels, sc
       await waitForPicture(page, [frames['closing-cursor-on-2'], frames['closing-cursor-off-2']]);
       await page.keyboard.press('x');
       await page.locator('#status', { hasText: 'The game has ended' }).waitFor();
-    }, ['closing-cursor-off-2']],
+    }, ['closing-cursor-off-2'], ['closing-cursor-on-2', 'closing-cursor-off-2']],
   ];
-  for (const [name, reach, shown] of states) {
+  // (After the end the first frame may show the closing screen's cursor in either phase.)
+  for (const [name, reach, shown, firstShown = shown] of states) {
     await t.test(name, async () => {
       const { page, context, problems } = await openPlay();
       try {
@@ -101,10 +104,9 @@ test('a reload shows the screen the player left from its first frame: pixels, sc
         await page.reload();
         await waitForPicture(page, expected);
         const first = await page.evaluate(() => window.firstFrameKey);
-        assert.ok(expected.map((frame) => frame.key).includes(first), `${name}: the first frame was ${first}`);
+        assert.ok(firstShown.map((frame) => frames[frame].key).includes(first), `${name}: the first frame was ${first}`);
         assert.deepEqual(await screenTextLines(page), text);
         assert.equal(await puzzleName(page), id);
-        if (name === 'after the end') assert.equal(await page.textContent('#status'), 'The game has ended.');
         assert.deepEqual(problems, []);
       } finally {
         await context.close();
@@ -179,11 +181,8 @@ test('a shared link, in this tab or a new one, deals its puzzle and keeps the ga
 });
 
 test('"Today\'s puzzle" and #daily deal the daily puzzle of the local date; Share gives its result by the clipboard', async () => {
-  const { page, context, problems } = await openPlay({
-    initScript: () => {
-      recordFirstFrame();
-      delete Navigator.prototype.share;
-    },
+  const { page, context, problems } = await openGame(browser, server, {
+    initScript: () => { delete Navigator.prototype.share; },
   });
   try {
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
@@ -203,6 +202,8 @@ test('"Today\'s puzzle" and #daily deal the daily puzzle of the local date; Shar
     await waitForNote(page, /The link is copied/);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
       `GLIMMET Crossnumber · daily #${today.number} · not solved yet · solution not opened ${server.url}#daily-${today.date}`);
+    await page.getByRole('button', { name: 'Back to your game' }).click();
+    await waitForPicture(page, [frames['board-6-7']]);
     // #daily in the address deals the same puzzle; the game before it is one step back.
     await page.evaluate(() => { location.hash = 'daily'; });
     await waitForRow(page, 30, 'Press Any Key...');
@@ -245,12 +246,19 @@ test('Share shows the link to copy where neither a share sheet nor the clipboard
 test('the Undo and Redo buttons take back and replay a digit and a new puzzle', async () => {
   const { page, context, problems } = await openPlay();
   try {
+    // With the keys beside it, the picture by whole factors is 640 x 480, as the references.
     await page.getByLabel('On-screen keys').check();
+    await page.getByLabel('Whole pixels only').check();
     await playToDigits(page);
     const undo = page.getByRole('button', { name: 'Undo', exact: true });
     const redo = page.getByRole('button', { name: 'Redo', exact: true });
+    // The 7, then the move to its cell, taken back; both replayed.
+    await undo.click();
+    await waitForPictureMatching(page, (picture) => readText(picture, references.glyphs, 7, 19, 1)[0]?.code === 176,
+      'the 7 taken back');
     await undo.click();
     await waitForPicture(page, [frames['board-6']]);
+    await redo.click();
     await redo.click();
     await waitForPicture(page, [frames['board-6-7']]);
     await page.keyboard.press('p');

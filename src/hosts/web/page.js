@@ -52,7 +52,9 @@
   const showFocusHint = () => {
     if (ended || document.body.classList.contains('closing')) return;
     // With the on-screen keys the keyboard's focus does not matter.
-    const focused = document.activeElement === canvas || document.body.classList.contains('keys');
+    // Nor does it while the player copies the link the page shows.
+    const focused = document.activeElement === canvas || document.body.classList.contains('keys') ||
+                    (document.activeElement && document.activeElement.closest('#notes') !== null);
     status.textContent = focused ? '' : 'Click the game to give it the keyboard.';
     status.className = focused ? '' : 'hint';
   };
@@ -233,7 +235,8 @@
 
   const onFocusChange = () => {
     if (running) program._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
-    showFocusHint();
+    // Once the focus has arrived where it goes (during a blur it is nowhere yet).
+    queueMicrotask(showFocusHint);
   };
 
   canvas.addEventListener('keydown', onKeyDown);
@@ -579,11 +582,12 @@
     if ((running || ended) && program?._crossnumber_redo) program._crossnumber_redo();
     canvas.focus();
   });
-  for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
+  for (const id of ['undo', 'redo', 'share', 'today']) keepFocusOnPress(document.getElementById(id));
 
   document.getElementById('today').addEventListener('click', (event) => {
     event.preventDefault();
     dealAsked({ kind: 'daily', date: keeping.localDate(new Date()) });
+    canvas.focus();
   });
   window.addEventListener('hashchange', () => {
     const asked = askedForByAddress();
