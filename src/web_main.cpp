@@ -2,24 +2,58 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/GameKeys.h"
 #include "hosts/core/GameRun.h"
+#include "hosts/core/Journal.h"
 #include "hosts/web/WebHost.h"
 #include "machine/KeyTable.h"
 
 // Tells the page that the program has ended, with its exit status.
 EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
 
-// Tells the page that the program is there to take its events.
-EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
+// Tells the page that the program is there to take its events, with the bits of the lock byte
+// that its key events report.
+EM_JS(void, crossnumber_started, (int numLock, int capsLock, int scrollLock), {
+    Module.crossnumberStarted({ NumLock: numLock, CapsLock: capsLock, ScrollLock: scrollLock });
+});
+
+// Gives the page's on-screen key of this name the key it sends: a character code, or 0 and a scan code.
+EM_JS(void, crossnumber_onScreenKey, (const char* name, int code, int scanCode), {
+    Module.crossnumberOnScreenKey(UTF8ToString(name), code, scanCode);
+});
 
 // Tells the page the size of the picture in the canvas's place, in device pixels.
 EM_JS(void, crossnumber_pictureSize, (int width, int height), { Module.crossnumberPictureSize(width, height); });
+
+// The journal's events, to the page's handlers where it set them (JOURNAL-API.md).
+EM_JS(void, crossnumber_journalChanged, (const char* text), {
+    if (Module.crossnumberJournalChanged) Module.crossnumberJournalChanged(UTF8ToString(text));
+});
+EM_JS(void, crossnumber_puzzleDealt, (const char* id, int daily), {
+    if (Module.crossnumberPuzzleDealt) Module.crossnumberPuzzleDealt(UTF8ToString(id), daily);
+});
+EM_JS(void, crossnumber_answerHolds, (int holds), {
+    if (Module.crossnumberAnswerHolds) Module.crossnumberAnswerHolds(holds !== 0);
+});
+EM_JS(void, crossnumber_solutionOpened, (), {
+    if (Module.crossnumberSolutionOpened) Module.crossnumberSolutionOpened();
+});
+EM_JS(void, crossnumber_restart, (const char* text), {
+    if (Module.crossnumberRestart) Module.crossnumberRestart(UTF8ToString(text));
+});
+EM_JS(void, crossnumber_startRefused, (const char* reason), {
+    if (Module.crossnumberStartRefused) Module.crossnumberStartRefused(UTF8ToString(reason));
+});
 
 namespace crossnumber {
 namespace {
@@ -27,11 +61,81 @@ namespace {
 // The page, for its event handlers.
 std::unique_ptr<WebHost> page;
 
-int run() {
+// The page's on-screen keys, by the names its buttons carry, and the commands they give.
+struct OnScreenKey {
+    const char* name;
+    GameCommand command;
+};
+constexpr std::array<OnScreenKey, 8> onScreenKeys{{
+    {"blank", GameCommand::BlankCell},
+    {"left", GameCommand::MoveLeft},
+    {"up", GameCommand::MoveUp},
+    {"down", GameCommand::MoveDown},
+    {"right", GameCommand::MoveRight},
+    {"solution", GameCommand::ShowSolution},
+    {"new-puzzle", GameCommand::NewPuzzle},
+    {"quit", GameCommand::Quit},
+}};
+
+void describeOnScreenKey(const std::string& name, const KeyText& key) {
+    const auto code = static_cast<unsigned char>(key[0]);
+    crossnumber_onScreenKey(name.c_str(), code, code == 0 ? static_cast<unsigned char>(key[1]) : 0);
+}
+
+// Each on-screen key sends the key the game's bindings give its command.
+void describeOnScreenKeys() {
+    for (char digit = '1'; digit <= '9'; ++digit) describeOnScreenKey(std::string("digit-") + digit, keyFor(GameCommand::TypeDigit, digit));
+    for (const OnScreenKey& key : onScreenKeys) describeOnScreenKey(key.name, keyFor(key.command));
+}
+
+// The local date the page passes with --daily is the only date this program knows.
+constexpr CalendarDate noDate{0, 0, 0};
+
+// The game the page starts: ['--puzzle', ID], ['--daily', YYYY-MM-DD], ['--journal', TEXT], or
+// nothing (from the clock). Anything else, or a bad value, is refused: from the clock then.
+JournalRecord startOf(const std::vector<std::string_view>& arguments) {
+    const auto refuse = [](const std::string& reason) {
+        crossnumber_startRefused(reason.c_str());
+        return JournalRecord{};
+    };
+    if (arguments.empty()) return {};
+    if (arguments.size() != 2) return refuse("start arguments not understood: give --puzzle ID, --daily DATE or --journal TEXT");
+    const std::string_view option = arguments[0];
+    const std::string value(arguments[1]);
+    if (option == "--journal") {
+        JournalReading reading = readJournalText(value);
+        if (!reading.record) return refuse(reading.error);
+        return std::move(*reading.record);
+    }
+    StartRequest request;
+    if (option == "--puzzle") {
+        request.puzzleId = value;
+    } else if (option == "--daily") {
+        request.daily = true;
+        request.dailyDate = value;
+    } else {
+        return refuse("start argument '" + std::string(option.substr(0, 40)) + "' not understood");
+    }
+    const StartChoice choice = chooseStart(request, noDate);
+    if (!choice.start) return refuse(choice.error);
+    return JournalRecord{*choice.start, {}, {}};
+}
+
+int run(const std::vector<std::string_view>& arguments) {
     try {
         page = std::make_unique<WebHost>();
-        crossnumber_started();
-        return runGame(page->host());
+        Journal journal(startOf(arguments));
+        SessionEvents events;
+        events.puzzleDealt = [](const std::string& id, int daily) { crossnumber_puzzleDealt(id.c_str(), daily); };
+        events.answerHolds = [](bool holds) { crossnumber_answerHolds(holds ? 1 : 0); };
+        events.solutionOpened = [] { crossnumber_solutionOpened(); };
+        events.journalChanged = [](const std::string& text) { crossnumber_journalChanged(text.c_str()); };
+        events.refused = [](const std::string& reason) { crossnumber_startRefused(reason.c_str()); };
+        // Every restart is a fresh instance, made by the page.
+        events.restart = [](const std::string& text) { crossnumber_restart(text.c_str()); };
+        describeOnScreenKeys();
+        crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
+        return runGame(page->host(), &journal, std::move(events));
     } catch (const std::bad_alloc&) {
         std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
@@ -78,6 +182,16 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_pointerPress(double x, double y, double wi
     if (crossnumber::page) crossnumber::page->pointerPress(x, y, width, height);
 }
 
+// The page's Undo and Redo buttons, as Ctrl+Z and Ctrl+Y: where there is something to take back
+// or put back, the page hears crossnumberRestart with the journal to start afresh on.
+EMSCRIPTEN_KEEPALIVE void crossnumber_undo() {
+    if (crossnumber::page) crossnumber::page->host().carryOutCommand(crossnumber::HostCommand::Undo);
+}
+
+EMSCRIPTEN_KEEPALIVE void crossnumber_redo() {
+    if (crossnumber::page) crossnumber::page->host().carryOutCommand(crossnumber::HostCommand::Redo);
+}
+
 EMSCRIPTEN_KEEPALIVE void crossnumber_keyUp(int place) {
     if (crossnumber::page) crossnumber::page->host().keyUp(place);
 }
@@ -103,8 +217,10 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int whol
 
 }  // extern "C"
 
-int main() {
-    const int status = crossnumber::run();
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const int status = crossnumber::run(arguments);
     crossnumber_ended(status);
     return status;
 }

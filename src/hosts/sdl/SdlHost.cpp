@@ -234,14 +234,32 @@ void SdlHost::toggleFullscreen() {
     SDL_Window* const window = window_.get();
     if (!fullscreen()) {
         SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        windowedPosition_ = {x, y};
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         coverScreenWithoutWindowManager();
     } else {
         SDL_SetWindowFullscreen(window, 0);
         // Window managers do not always give the old size back.
         SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+        returnWithoutWindowManager();
     }
     core_.windowChanged(true);
+}
+
+void SdlHost::returnWithoutWindowManager() {
+    // The window was moved over the screen by hand, and nobody else would move it back.
+    if (x11HasWindowManager(window_.get())) return;
+    auto position = windowedPosition_;
+    if (!position) {
+        // Started fullscreen: the middle of the monitor, where a new window opens.
+        const auto monitor = x11MonitorOf(window_.get());
+        if (!monitor) return;
+        position = {monitor->x + (monitor->width - windowedWidth_) / 2, monitor->y + (monitor->height - windowedHeight_) / 2};
+    }
+    x11MoveResize(window_.get(), position->first, position->second, windowedWidth_, windowedHeight_);
 }
 
 void SdlHost::carryOut(HostCommand command) {
@@ -249,9 +267,27 @@ void SdlHost::carryOut(HostCommand command) {
 }
 
 void SdlHost::awaitingChanged(Awaiting awaiting) {
+    awaiting_ = awaiting;
+    updateTitle();
+}
+
+void SdlHost::showPuzzle(const std::string& id, int dailyNumber) {
+    puzzleTitle_ = "puzzle " + id;
+    if (dailyNumber > 0) puzzleTitle_ += " (daily #" + std::to_string(dailyNumber) + ")";
+    updateTitle();
+}
+
+void SdlHost::showAnswerHolds(bool holds) {
+    answerHolds_ = holds;
+    updateTitle();
+}
+
+void SdlHost::updateTitle() {
     std::string title = windowTitle;
-    if (awaiting == Awaiting::anyKeyStarts) title += " - press any key to start";
-    if (awaiting == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
+    if (!puzzleTitle_.empty()) title += " - " + puzzleTitle_;
+    if (answerHolds_) title += " - every total holds: a right answer";
+    if (awaiting_ == Awaiting::anyKeyStarts) title += " - press any key to start";
+    if (awaiting_ == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
     SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -53,7 +54,14 @@ public:
     void carryOut(HostCommand command) override;
     void awaitingChanged(Awaiting awaiting) override;
 
+    // The title names the puzzle in play (with its daily number, 0 for none) and says when the
+    // board's digits add up.
+    void showPuzzle(const std::string& id, int dailyNumber);
+    void showAnswerHolds(bool holds);
+
 private:
+    void updateTitle();
+
     using Clock = std::chrono::steady_clock;
 
     // SDL's video subsystem, for the life of the host.
@@ -85,6 +93,8 @@ private:
     [[nodiscard]] std::optional<std::pair<int, int>> realWindowSize() const;
     // Fullscreen on a server without a window manager: nobody else would make the window cover the screen.
     void coverScreenWithoutWindowManager();
+    // Leaving fullscreen on a server without a window manager: back where the window was.
+    void returnWithoutWindowManager();
     // Draws the picture laid out on a target of this size; false when the window takes none.
     bool drawWindowSurface(const NativeFrame& frame);
     bool drawWithoutSurface(const NativeFrame& frame);
@@ -111,10 +121,14 @@ private:
     KeyPress altGrPress_;
     bool textInputTaken_ = true;             // the last key pressed gives its character by text input
 
-    int windowedWidth_ = 0;  // the window's size before it went fullscreen
+    int windowedWidth_ = 0;  // the window's size and place before it went fullscreen
     int windowedHeight_ = 0;
+    std::optional<std::pair<int, int>> windowedPosition_;
 
     HostCore core_{*this};
+    std::string puzzleTitle_;
+    bool answerHolds_ = false;
+    Awaiting awaiting_ = Awaiting::nothing;
 };
 
 }  // namespace crossnumber
