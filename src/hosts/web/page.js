@@ -539,7 +539,14 @@
   };
 
   // Undo and redo: a fresh program replays the journal the old one hands over.
+  // An empty text follows a kept journal the program could not replay: a fresh game.
   hooks.crossnumberRestart = (text) => {
+    if (text === '') {
+      game = keeping.blankGame();
+      keep();
+      play(game, []);
+      return;
+    }
     game.journal = text;
     game.ended = false;
     keep();
