@@ -42,7 +42,9 @@
   const showFocusHint = () => {
     if (ended || document.body.classList.contains('closing')) return;
     // With the on-screen keys the keyboard's focus does not matter.
-    const focused = document.activeElement === canvas || document.body.classList.contains('keys');
+    // Nor does it while the player copies the link the page shows.
+    const focused = document.activeElement === canvas || document.body.classList.contains('keys') ||
+                    (document.activeElement && document.activeElement.closest('#notes') !== null);
     status.textContent = focused ? '' : 'Click the game to give it the keyboard.';
     status.className = focused ? '' : 'hint';
   };
@@ -247,7 +249,8 @@
 
   const onFocusChange = () => {
     if (running) program._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
-    showFocusHint();
+    // Once the focus has arrived where it goes (during a blur it is nowhere yet).
+    queueMicrotask(showFocusHint);
   };
 
   canvas.addEventListener('keydown', onKeyDown);
@@ -491,6 +494,11 @@
       note('start', 'No puzzle has the id "' + asked.asked + '"; this is a puzzle from the clock.');
       return false;
     }
+    // The puzzle of the game in progress: that game goes on (a link opened twice wipes nothing).
+    const same = keeping.inProgress(game) &&
+      (asked.kind === 'puzzle' ? asked.id.toUpperCase() === game.puzzle.toUpperCase()
+                               : game.daily > 0 && asked.date === game.date);
+    if (same) return false;
     if (keeper.keepPrevious(game)) showGameAction();
     pendingDailyDate = asked.kind === 'daily' ? asked.date : '';
     note('start', '');
@@ -549,7 +557,14 @@
   };
 
   // Undo and redo: a fresh program replays the journal the old one hands over.
+  // An empty text follows a kept journal the program could not replay: a fresh game.
   hooks.crossnumberRestart = (text) => {
+    if (text === '') {
+      game = keeping.blankGame();
+      keep();
+      play(game, []);
+      return;
+    }
     game.journal = text;
     game.ended = false;
     keep();
@@ -591,11 +606,12 @@
     if ((running || ended) && program?._crossnumber_redo) program._crossnumber_redo();
     canvas.focus();
   });
-  for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
+  for (const id of ['undo', 'redo', 'share', 'today']) keepFocusOnPress(document.getElementById(id));
 
   document.getElementById('today').addEventListener('click', (event) => {
     event.preventDefault();
     dealAsked({ kind: 'daily', date: keeping.localDate(new Date()) });
+    canvas.focus();
   });
   window.addEventListener('hashchange', () => {
     const asked = askedForByAddress();
