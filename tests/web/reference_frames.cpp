@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         HeadlessRun& run = *text.run;
         run.host.setTimeOfDay(crossnumber::testing::noon);
         run.host.core().setGameView(
-            {[&run](const DisplayMemory& display) { return crossnumber::screenTextLines(display, run.game.phase()); }, {}, {}, {}});
+            {[&run](const DisplayMemory& display) { return crossnumber::screenTextLines(display, run.game.phase()); }, {}, {}, {}, {}});
         run.host.readScreenText(
             [lines = text.lines](int line, const std::string& words) {
                 if (lines->size() < static_cast<std::size_t>(line)) lines->resize(static_cast<std::size_t>(line));
