@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "game/GameKeys.h"
 #include "hosts/core/GameRun.h"
@@ -15,8 +17,16 @@
 // Tells the page that the program has ended, with its exit status.
 EM_JS(void, crossnumber_ended, (int status), { Module.crossnumberEnded(status); });
 
-// Tells the page that the program is there to take its events.
-EM_JS(void, crossnumber_started, (), { Module.crossnumberStarted(); });
+// Tells the page that the program is there to take its events, with the bits of the lock byte
+// that its key events report.
+EM_JS(void, crossnumber_started, (int numLock, int capsLock, int scrollLock), {
+    Module.crossnumberStarted({ NumLock: numLock, CapsLock: capsLock, ScrollLock: scrollLock });
+});
+
+// Gives the page's on-screen key of this name the key it sends: a character code, or 0 and a scan code.
+EM_JS(void, crossnumber_onScreenKey, (const char* name, int code, int scanCode), {
+    Module.crossnumberOnScreenKey(UTF8ToString(name), code, scanCode);
+});
 
 // Tells the page the size of the picture in the canvas's place, in device pixels.
 EM_JS(void, crossnumber_pictureSize, (int width, int height), { Module.crossnumberPictureSize(width, height); });
@@ -27,10 +37,38 @@ namespace {
 // The page, for its event handlers.
 std::unique_ptr<WebHost> page;
 
+// The page's on-screen keys, by the names its buttons carry, and the commands they give.
+struct OnScreenKey {
+    const char* name;
+    GameCommand command;
+};
+constexpr std::array<OnScreenKey, 8> onScreenKeys{{
+    {"blank", GameCommand::BlankCell},
+    {"left", GameCommand::MoveLeft},
+    {"up", GameCommand::MoveUp},
+    {"down", GameCommand::MoveDown},
+    {"right", GameCommand::MoveRight},
+    {"solution", GameCommand::ShowSolution},
+    {"new-puzzle", GameCommand::NewPuzzle},
+    {"quit", GameCommand::Quit},
+}};
+
+void describeOnScreenKey(const std::string& name, const KeyText& key) {
+    const auto code = static_cast<unsigned char>(key[0]);
+    crossnumber_onScreenKey(name.c_str(), code, code == 0 ? static_cast<unsigned char>(key[1]) : 0);
+}
+
+// Each on-screen key sends the key the game's bindings give its command.
+void describeOnScreenKeys() {
+    for (char digit = '1'; digit <= '9'; ++digit) describeOnScreenKey(std::string("digit-") + digit, keyFor(GameCommand::TypeDigit, digit));
+    for (const OnScreenKey& key : onScreenKeys) describeOnScreenKey(key.name, keyFor(key.command));
+}
+
 int run() {
     try {
         page = std::make_unique<WebHost>();
-        crossnumber_started();
+        describeOnScreenKeys();
+        crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
         return runGame(page->host());
     } catch (const std::bad_alloc&) {
         std::fputs("crossnumber: out of memory\n", stderr);

@@ -100,6 +100,24 @@ TEST(KeyLoop, EveryKeyOutsideTheTableLeavesTheScreenAlone) {
     EXPECT_EQ(run.host.skippedFailures(), 0);
 }
 
+// The key a host sends for a command (the page's on-screen keys) is one the game reads as it:
+// the keyboard's own codes, from the specified table.
+TEST(KeyBindings, TheKeyForEachCommandGivesThatCommand) {
+    struct Case {
+        GameCommand command;
+        KeyText key;
+    };
+    for (const Case& c : {Case{GameCommand::BlankCell, " "}, Case{GameCommand::NewPuzzle, "P"},
+                          Case{GameCommand::ShowSolution, "/"}, Case{GameCommand::Quit, "Q"},
+                          Case{GameCommand::MoveUp, KeyText{'\0', 72}}, Case{GameCommand::MoveDown, KeyText{'\0', 80}},
+                          Case{GameCommand::MoveLeft, KeyText{'\0', 75}}, Case{GameCommand::MoveRight, KeyText{'\0', 77}}}) {
+        EXPECT_EQ(keyFor(c.command), c.key);
+        EXPECT_EQ(commandOf(keyFor(c.command)), c.command);
+    }
+    EXPECT_EQ(keyFor(GameCommand::TypeDigit, '7'), "7");
+    EXPECT_EQ(keyFor(GameCommand::None), "");
+}
+
 TEST(KeyLoop, ExtendedKeysAreUpperCasedBeforeTheyAreCompared) {
     EXPECT_EQ(upperCased(extendedKey('h')), extendedKey(scan::up));
     EXPECT_EQ(upperCased(extendedKey('p')), extendedKey(scan::down));

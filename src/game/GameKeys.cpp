@@ -45,6 +45,15 @@ GameCommand commandOf(const KeyText& upperCasedKey) {
     return GameCommand::None;
 }
 
+KeyText keyFor(GameCommand command, char digit) {
+    if (command == GameCommand::TypeDigit) return KeyText(1, digit);
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.command != command) continue;
+        return binding.character != '\0' ? KeyText(1, binding.character) : extendedKey(binding.scanCode);
+    }
+    return {};
+}
+
 KeyText upperCased(KeyText key) {
     for (char& c : key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

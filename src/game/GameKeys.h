@@ -11,6 +11,10 @@ enum class GameCommand { None, TypeDigit, BlankCell, NewPuzzle, ShowSolution, Qu
 // it which keys the game reads.
 [[nodiscard]] GameCommand commandOf(const KeyText& upperCasedKey);
 
+// The key that gives a command (the first bound to it): for TypeDigit the digit's own key.
+// Empty for GameCommand::None.
+[[nodiscard]] KeyText keyFor(GameCommand command, char digit = '1');
+
 // Upper-cases every letter of a key text, the second character of an extended key included.
 [[nodiscard]] KeyText upperCased(KeyText key);
 

@@ -11,7 +11,8 @@ namespace crossnumber {
 // and the browser's KeyboardEvent.code values both follow, so every host can use one table.
 namespace keyPlace {
 inline constexpr int a = 4, z = 29;
-inline constexpr int enter = 40, escape = 41, backspace = 42, tab = 43;
+inline constexpr int digit1 = 30, digit0 = 39;  // the number row: 1 to 9, then 0
+inline constexpr int enter = 40, escape = 41, backspace = 42, tab = 43, space = 44;
 inline constexpr int capsLock = 57;
 inline constexpr int f1 = 58, f10 = 67, f11 = 68, f12 = 69;
 inline constexpr int scrollLock = 71;

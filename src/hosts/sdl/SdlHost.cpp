@@ -234,14 +234,32 @@ void SdlHost::toggleFullscreen() {
     SDL_Window* const window = window_.get();
     if (!fullscreen()) {
         SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        windowedPosition_ = {x, y};
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         coverScreenWithoutWindowManager();
     } else {
         SDL_SetWindowFullscreen(window, 0);
         // Window managers do not always give the old size back.
         SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+        returnWithoutWindowManager();
     }
     core_.windowChanged(true);
+}
+
+void SdlHost::returnWithoutWindowManager() {
+    // The window was moved over the screen by hand, and nobody else would move it back.
+    if (x11HasWindowManager(window_.get())) return;
+    auto position = windowedPosition_;
+    if (!position) {
+        // Started fullscreen: the middle of the monitor, where a new window opens.
+        const auto monitor = x11MonitorOf(window_.get());
+        if (!monitor) return;
+        position = {monitor->x + (monitor->width - windowedWidth_) / 2, monitor->y + (monitor->height - windowedHeight_) / 2};
+    }
+    x11MoveResize(window_.get(), position->first, position->second, windowedWidth_, windowedHeight_);
 }
 
 void SdlHost::carryOut(HostCommand command) {

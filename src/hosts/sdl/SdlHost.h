@@ -85,6 +85,8 @@ private:
     [[nodiscard]] std::optional<std::pair<int, int>> realWindowSize() const;
     // Fullscreen on a server without a window manager: nobody else would make the window cover the screen.
     void coverScreenWithoutWindowManager();
+    // Leaving fullscreen on a server without a window manager: back where the window was.
+    void returnWithoutWindowManager();
     // Draws the picture laid out on a target of this size; false when the window takes none.
     bool drawWindowSurface(const NativeFrame& frame);
     bool drawWithoutSurface(const NativeFrame& frame);
@@ -111,8 +113,9 @@ private:
     KeyPress altGrPress_;
     bool textInputTaken_ = true;             // the last key pressed gives its character by text input
 
-    int windowedWidth_ = 0;  // the window's size before it went fullscreen
+    int windowedWidth_ = 0;  // the window's size and place before it went fullscreen
     int windowedHeight_ = 0;
+    std::optional<std::pair<int, int>> windowedPosition_;
 
     HostCore core_{*this};
 };

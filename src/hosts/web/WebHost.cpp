@@ -3,8 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
+
+#include "machine/KeyCodes.h"
 
 #include "pictures/PictureScaler.h"
 
@@ -52,6 +55,9 @@ EM_JS(void, crossnumber_programEnded, (int status), { Module.crossnumberEnded(st
 
 EM_JS(int, crossnumber_pageHidden, (), { return document.hidden ? 1 : 0; });
 
+// The key place (its USB HID usage) of a KeyboardEvent.code, for the page's key events.
+EM_JS(void, crossnumber_keyPlace, (const char* code, int place), { Module.crossnumberKeyPlaces[UTF8ToString(code)] = place; });
+
 // Milliseconds since local midnight.
 EM_JS(double, crossnumber_timeOfDay, (), {
     const now = new Date();
@@ -67,9 +73,50 @@ constexpr PlatformTime yieldInterval{16'667};
 
 void sleepMilliseconds(double milliseconds) { crossnumber_sleep(milliseconds); }
 
+struct NamedPlace {
+    const char* code;  // KeyboardEvent.code
+    int place;
+};
+
+// The keys the program knows by their place, as the browser names them (KeyboardEvent.code);
+// letters, digits, function keys and the keypad's digits follow below. Keys not named give
+// their character by the layout.
+constexpr std::array<NamedPlace, 37> namedPlaces{{
+    {"Enter", keyPlace::enter}, {"Escape", keyPlace::escape}, {"Backspace", keyPlace::backspace},
+    {"Tab", keyPlace::tab}, {"Space", keyPlace::space}, {"CapsLock", keyPlace::capsLock},
+    {"ScrollLock", keyPlace::scrollLock}, {"Insert", keyPlace::insert}, {"Home", keyPlace::home},
+    {"PageUp", keyPlace::pageUp}, {"Delete", keyPlace::del}, {"End", keyPlace::end},
+    {"PageDown", keyPlace::pageDown}, {"ArrowRight", keyPlace::right}, {"ArrowLeft", keyPlace::left},
+    {"ArrowDown", keyPlace::down}, {"ArrowUp", keyPlace::up}, {"NumLock", keyPlace::numLock},
+    {"NumpadDivide", keyPlace::keypadDivide}, {"NumpadMultiply", keyPlace::keypadMultiply},
+    {"NumpadSubtract", keyPlace::keypadMinus}, {"NumpadAdd", keyPlace::keypadPlus},
+    {"NumpadEnter", keyPlace::keypadEnter}, {"Numpad0", keyPlace::keypad0},
+    {"NumpadDecimal", keyPlace::keypadPeriod},
+    // The modifiers: left Ctrl, Shift, Alt and logo key, then the right ones.
+    {"ControlLeft", keyPlace::firstModifier}, {"ShiftLeft", keyPlace::firstModifier + 1},
+    {"AltLeft", keyPlace::firstModifier + 2}, {"MetaLeft", keyPlace::firstModifier + 3},
+    {"OSLeft", keyPlace::firstModifier + 3}, {"ControlRight", keyPlace::firstModifier + 4},
+    {"ShiftRight", keyPlace::firstModifier + 5}, {"AltRight", keyPlace::firstModifier + 6},
+    {"MetaRight", keyPlace::firstModifier + 7}, {"OSRight", keyPlace::firstModifier + 7},
+    {"Digit0", keyPlace::digit0}, {"F11", keyPlace::f11},
+}};
+
+// Tells the page the place of every key the program knows by its place.
+void describeKeyPlaces() {
+    for (const NamedPlace& named : namedPlaces) crossnumber_keyPlace(named.code, named.place);
+    for (int i = 0; i < 26; ++i) crossnumber_keyPlace(("Key" + std::string(1, static_cast<char>('A' + i))).c_str(), keyPlace::a + i);
+    for (int i = 1; i <= 9; ++i) {
+        crossnumber_keyPlace(("Digit" + std::to_string(i)).c_str(), keyPlace::digit1 + i - 1);
+        crossnumber_keyPlace(("Numpad" + std::to_string(i)).c_str(), keyPlace::keypad1 + i - 1);
+    }
+    for (int i = 1; i <= 10; ++i) crossnumber_keyPlace(("F" + std::to_string(i)).c_str(), keyPlace::f1 + i - 1);
+    crossnumber_keyPlace("F12", keyPlace::f12);
+}
+
 }  // namespace
 
 WebHost::WebHost() {
+    describeKeyPlaces();
     // The browser tells the lock state only with a key event: the first key other than a lock
     // key brings the desktop's state to the lock rule.
     core_.focusGained(std::nullopt);

@@ -25,22 +25,12 @@
   // What every instance calls on the page, set below.
   const hooks = {};
 
-  // KeyboardEvent.code to the key's USB HID usage, the numbering of the key table. Keys not
-  // listed give their character by the layout (KeyboardEvent.key).
-  const places = {
-    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, CapsLock: 57,
-    F1: 58, F2: 59, F3: 60, F4: 61, F5: 62, F6: 63, F7: 64, F8: 65, F9: 66, F10: 67, F11: 68, F12: 69,
-    ScrollLock: 71, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78,
-    ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumLock: 83,
-    NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88,
-    Numpad1: 89, Numpad2: 90, Numpad3: 91, Numpad4: 92, Numpad5: 93, Numpad6: 94, Numpad7: 95,
-    Numpad8: 96, Numpad9: 97, Numpad0: 98, NumpadDecimal: 99,
-    ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227, OSLeft: 227,
-    ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231, OSRight: 231,
-  };
-  for (let i = 0; i < 26; ++i) places['Key' + String.fromCharCode(65 + i)] = 4 + i;
-  for (let i = 1; i <= 9; ++i) places['Digit' + i] = 29 + i;
-  places.Digit0 = 39;
+  // KeyboardEvent.code to the key's place (its USB HID usage), as the program tells them.
+  // Keys not listed give their character by the layout (KeyboardEvent.key).
+  const places = {};
+  hooks.crossnumberKeyPlaces = places;
+  // The bits of the lock byte for the locks a key event reports, as the program tells them.
+  let lockBitOf = { NumLock: 0, CapsLock: 0, ScrollLock: 0 };
 
   let running = false;
   let ended = false;
@@ -151,13 +141,20 @@
   // ---------------------------------------------------------------- on-screen keys
 
   // Each button sends the key text of its keyboard key (a character code, or 0 and a scan
-  // code) into the same queue as the keyboard.
+  // code) into the same queue as the keyboard: the program gives each button, by the name it
+  // carries, the key its command is bound to.
+  hooks.crossnumberOnScreenKey = (name, code, scan) => {
+    for (const button of document.querySelectorAll(`#keys button[data-key="${name}"]`)) {
+      button.dataset.code = code;
+      button.dataset.scan = scan;
+    }
+  };
   const pressOnScreenKey = (button) => {
-    if (!running) return;
+    if (!running || button.dataset.code === undefined) return;
     program._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
-  for (const button of document.querySelectorAll('#keys button[data-code]')) {
+  for (const button of document.querySelectorAll('#keys button[data-key]')) {
     // Keeps the focus where it is and the page from zooming or selecting on a tap.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('click', () => pressOnScreenKey(button));
@@ -203,9 +200,8 @@
   };
   hooks.crossnumberAnnounce = announce;
 
-  const lockBits = (event) =>
-    (event.getModifierState('NumLock') ? 32 : 0) | (event.getModifierState('CapsLock') ? 64 : 0) |
-    (event.getModifierState('ScrollLock') ? 16 : 0);
+  const lockBits = (event) => Object.entries(lockBitOf).reduce(
+    (bits, [lock, bit]) => bits | (event.getModifierState(lock) ? bit : 0), 0);
 
   const onKeyDown = (event) => {
     // Keys with the Meta (Command, Windows) key are the browser's and the desktop's.
@@ -260,7 +256,10 @@
   document.addEventListener('visibilitychange', wake);
 
   // The program exists from here: it lays the picture out.
-  hooks.crossnumberStarted = () => layoutCanvas();
+  hooks.crossnumberStarted = (lockBits) => {
+    lockBitOf = lockBits;
+    layoutCanvas();
+  };
 
   const playAgain = document.getElementById('again');
   playAgain.addEventListener('click', () => playAgainFresh());
