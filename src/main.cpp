@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 #include <variant>
 
 #ifndef _WIN32
@@ -16,6 +19,7 @@
 #endif
 
 #include "hosts/core/GameRun.h"
+#include "hosts/core/Journal.h"
 #include "hosts/sdl/QuitSignals.h"
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/sdl/WindowOptions.h"
@@ -56,6 +60,18 @@ void openClosedStandardStreams() {
 
 // Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
 // of its own, reported on standard error.
+// Today's date on the local calendar, which says which puzzle is the day's.
+crossnumber::CalendarDate localDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 int finishEarly(const crossnumber::OptionsExit& exit) {
     std::FILE* stream = exit.stream == crossnumber::OutputStream::StandardError ? stderr : stdout;
     errno = 0;
@@ -78,14 +94,28 @@ int main(int argc, char** argv) {
 #endif
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (const auto* exit = std::get_if<OptionsExit>(&parsed)) return finishEarly(*exit);
+    const WindowOptions& options = *std::get_if<WindowOptions>(&parsed);
+    StartChoice start;
+    try {
+        start = chooseStart(StartRequest{options.puzzleId, options.daily, options.dailyDate}, localDate());
+        if (!start.start) return finishEarly(OptionsExit{2, OutputStream::StandardError, "crossnumber: " + start.error + "\n"});
+    } catch (const std::exception& error) {
+        std::cerr << "crossnumber: " << error.what() << '\n';
+        return 1;
+    }
     // Only now: an early exit's text still fails on a closed stream and says so.
     openClosedStandardStreams();
     nameTheWindowAfterTheDesktopEntry();
     int status = 0;
     try {
-        SdlHost window(std::get<WindowOptions>(parsed));
+        SdlHost window(options);
         const QuitSignalRecorder signals;  // SDL's handlers are in place once the host has started
-        status = runGame(window.host());
+        // Undo and redo replay what the game read within this run; nothing is kept after it.
+        Journal journal(JournalRecord{*start.start, {}, {}});
+        SessionEvents events;
+        events.puzzleDealt = [&window](const std::string& id, int dailyNumber) { window.showPuzzle(id, dailyNumber); };
+        events.answerHolds = [&window](bool holds) { window.showAnswerHolds(holds); };
+        status = runGame(window.host(), &journal, std::move(events));
     } catch (const HostUnavailable& unavailable) {
         std::cerr << "crossnumber: cannot open a window: " << unavailable.what() << '\n';
         return 1;

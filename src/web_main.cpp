@@ -8,9 +8,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/GameKeys.h"
 #include "hosts/core/GameRun.h"
+#include "hosts/core/Journal.h"
 #include "hosts/web/WebHost.h"
 #include "machine/KeyTable.h"
 
@@ -30,6 +34,26 @@ EM_JS(void, crossnumber_onScreenKey, (const char* name, int code, int scanCode),
 
 // Tells the page the size of the picture in the canvas's place, in device pixels.
 EM_JS(void, crossnumber_pictureSize, (int width, int height), { Module.crossnumberPictureSize(width, height); });
+
+// The journal's events, to the page's handlers where it set them (JOURNAL-API.md).
+EM_JS(void, crossnumber_journalChanged, (const char* text), {
+    if (Module.crossnumberJournalChanged) Module.crossnumberJournalChanged(UTF8ToString(text));
+});
+EM_JS(void, crossnumber_puzzleDealt, (const char* id, int daily), {
+    if (Module.crossnumberPuzzleDealt) Module.crossnumberPuzzleDealt(UTF8ToString(id), daily);
+});
+EM_JS(void, crossnumber_answerHolds, (int holds), {
+    if (Module.crossnumberAnswerHolds) Module.crossnumberAnswerHolds(holds !== 0);
+});
+EM_JS(void, crossnumber_solutionOpened, (), {
+    if (Module.crossnumberSolutionOpened) Module.crossnumberSolutionOpened();
+});
+EM_JS(void, crossnumber_restart, (const char* text), {
+    if (Module.crossnumberRestart) Module.crossnumberRestart(UTF8ToString(text));
+});
+EM_JS(void, crossnumber_startRefused, (const char* reason), {
+    if (Module.crossnumberStartRefused) Module.crossnumberStartRefused(UTF8ToString(reason));
+});
 
 namespace crossnumber {
 namespace {
@@ -64,12 +88,54 @@ void describeOnScreenKeys() {
     for (const OnScreenKey& key : onScreenKeys) describeOnScreenKey(key.name, keyFor(key.command));
 }
 
-int run() {
+// The local date the page passes with --daily is the only date this program knows.
+constexpr CalendarDate noDate{0, 0, 0};
+
+// The game the page starts: ['--puzzle', ID], ['--daily', YYYY-MM-DD], ['--journal', TEXT], or
+// nothing (from the clock). Anything else, or a bad value, is refused: from the clock then.
+JournalRecord startOf(const std::vector<std::string_view>& arguments) {
+    const auto refuse = [](const std::string& reason) {
+        crossnumber_startRefused(reason.c_str());
+        return JournalRecord{};
+    };
+    if (arguments.empty()) return {};
+    if (arguments.size() != 2) return refuse("start arguments not understood: give --puzzle ID, --daily DATE or --journal TEXT");
+    const std::string_view option = arguments[0];
+    const std::string value(arguments[1]);
+    if (option == "--journal") {
+        JournalReading reading = readJournalText(value);
+        if (!reading.record) return refuse(reading.error);
+        return std::move(*reading.record);
+    }
+    StartRequest request;
+    if (option == "--puzzle") {
+        request.puzzleId = value;
+    } else if (option == "--daily") {
+        request.daily = true;
+        request.dailyDate = value;
+    } else {
+        return refuse("start argument '" + std::string(option.substr(0, 40)) + "' not understood");
+    }
+    const StartChoice choice = chooseStart(request, noDate);
+    if (!choice.start) return refuse(choice.error);
+    return JournalRecord{*choice.start, {}, {}};
+}
+
+int run(const std::vector<std::string_view>& arguments) {
     try {
         page = std::make_unique<WebHost>();
+        Journal journal(startOf(arguments));
+        SessionEvents events;
+        events.puzzleDealt = [](const std::string& id, int daily) { crossnumber_puzzleDealt(id.c_str(), daily); };
+        events.answerHolds = [](bool holds) { crossnumber_answerHolds(holds ? 1 : 0); };
+        events.solutionOpened = [] { crossnumber_solutionOpened(); };
+        events.journalChanged = [](const std::string& text) { crossnumber_journalChanged(text.c_str()); };
+        events.refused = [](const std::string& reason) { crossnumber_startRefused(reason.c_str()); };
+        // Every restart is a fresh instance, made by the page.
+        events.restart = [](const std::string& text) { crossnumber_restart(text.c_str()); };
         describeOnScreenKeys();
         crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
-        return runGame(page->host());
+        return runGame(page->host(), &journal, std::move(events));
     } catch (const std::bad_alloc&) {
         std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
@@ -116,6 +182,16 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_pointerPress(double x, double y, double wi
     if (crossnumber::page) crossnumber::page->pointerPress(x, y, width, height);
 }
 
+// The page's Undo and Redo buttons, as Ctrl+Z and Ctrl+Y: where there is something to take back
+// or put back, the page hears crossnumberRestart with the journal to start afresh on.
+EMSCRIPTEN_KEEPALIVE void crossnumber_undo() {
+    if (crossnumber::page) crossnumber::page->host().carryOutCommand(crossnumber::HostCommand::Undo);
+}
+
+EMSCRIPTEN_KEEPALIVE void crossnumber_redo() {
+    if (crossnumber::page) crossnumber::page->host().carryOutCommand(crossnumber::HostCommand::Redo);
+}
+
 EMSCRIPTEN_KEEPALIVE void crossnumber_keyUp(int place) {
     if (crossnumber::page) crossnumber::page->host().keyUp(place);
 }
@@ -141,8 +217,10 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int whol
 
 }  // extern "C"
 
-int main() {
-    const int status = crossnumber::run();
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const int status = crossnumber::run(arguments);
     crossnumber_ended(status);
     return status;
 }

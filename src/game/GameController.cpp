@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include <utility>
+
 #include "machine/Cp437.h"
 #include "screens/BoardScreen.h"
 #include "screens/ExitScreen.h"
@@ -25,7 +27,12 @@ void GameController::run() {
 void GameController::runPass() {
     newPuzzleRequested_ = 0;
     grid_ = PuzzleGrid{};
-    generator_.generate(grid_);
+    if (puzzlesDealt_ == 0 && firstDeal_) {
+        generator_.generate(grid_, *firstDeal_);
+    } else {
+        generator_.generate(grid_);
+    }
+    if (puzzleDealt_) puzzleDealt_(generator_.lastDeal());
     drawBoard(screen_, grid_);
     takeKeyboardLocks();
     cursor_.reset(screen_);
@@ -60,6 +67,7 @@ void GameController::dispatchKey(const KeyText& key) {
             break;
         case GameCommand::ShowSolution:
             phase_ = GamePhase::Solution;
+            if (solutionShown_) solutionShown_();
             showSolution(screen_, keyboard_, grid_);
             phase_ = GamePhase::Board;
             cursor_.placeTextCursor(screen_);

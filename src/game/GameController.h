@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "machine/KeyboardServices.h"
 #include "machine/ScreenServices.h"
@@ -31,6 +33,14 @@ class GameController {
 public:
     GameController(ScreenServices& screen, KeyboardServices& keyboard);
 
+    // Deals the run's first puzzle from this deal instead of the clock; later puzzles come from
+    // the clock as always, the random source carrying on from the dealt one.
+    void dealFirstPuzzleFrom(PuzzleDeal deal) { firstDeal_ = std::move(deal); }
+    // Told what each puzzle's generation read, right after it and before its board is drawn.
+    void onPuzzleDealt(std::function<void(const PuzzleDeal&)> observer) { puzzleDealt_ = std::move(observer); }
+    // Told each time the Solution view opens.
+    void onSolutionShown(std::function<void()> observer) { solutionShown_ = std::move(observer); }
+
     // Never returns: the run ends inside the exit screen, which ends the program.
     [[noreturn]] void run();
 
@@ -49,6 +59,8 @@ public:
     [[nodiscard]] GamePhase phase() const { return phase_; }
     // The puzzles dealt so far in this run, the one in play included.
     [[nodiscard]] int puzzlesDealt() const { return puzzlesDealt_; }
+    // What the generation of the puzzle in play read.
+    [[nodiscard]] const PuzzleDeal& deal() const { return generator_.lastDeal(); }
 
 private:
     void runPass();
@@ -68,6 +80,9 @@ private:
     KeyText key_;
     GamePhase phase_ = GamePhase::Title;
     int puzzlesDealt_ = 0;
+    std::optional<PuzzleDeal> firstDeal_;
+    std::function<void(const PuzzleDeal&)> puzzleDealt_;
+    std::function<void()> solutionShown_;
 };
 
 }  // namespace crossnumber

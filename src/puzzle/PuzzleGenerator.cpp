@@ -47,15 +47,35 @@ std::vector<int> compareSet(int cell) {
 PuzzleGenerator::PuzzleGenerator(RandomSource& random, std::function<ClockReading()> readClock)
     : random_(random), readClock_(std::move(readClock)) {}
 
-int PuzzleGenerator::drawNumber() {
-    random_.reseedFromClock(readClock_());
+int PuzzleGenerator::drawNumber(const std::function<ClockReading()>& readClock) {
+    const ClockReading reading = readClock();
+    const std::uint32_t hundredths = hundredthsOfClockReading(reading);
+    std::vector<ReadingRun>& runs = lastDeal_.readings;
+    if (runs.empty() || runs.back().hundredths != hundredths) runs.push_back(ReadingRun{hundredths, 0});
+    ++runs.back().draws;
+    random_.reseedFromClock(reading);
     return scaledDraw(random_.nextUniform());
 }
 
-void PuzzleGenerator::generate(PuzzleGrid& grid) {
+void PuzzleGenerator::generate(PuzzleGrid& grid) { generateWith(grid, readClock_); }
+
+void PuzzleGenerator::generate(PuzzleGrid& grid, const PuzzleDeal& deal) {
+    random_.setLowBits(deal.startBits);
+    std::size_t run = 0;
+    int drawsLeftInRun = deal.readings.empty() ? 0 : deal.readings.front().draws;
+    generateWith(grid, [&deal, &run, &drawsLeftInRun] {
+        if (deal.readings.empty()) return clockReadingOfHundredths(0);
+        while (drawsLeftInRun <= 0 && run + 1 < deal.readings.size()) drawsLeftInRun = deal.readings[++run].draws;
+        --drawsLeftInRun;
+        return clockReadingOfHundredths(deal.readings[run].hundredths);
+    });
+}
+
+void PuzzleGenerator::generateWith(PuzzleGrid& grid, const std::function<ClockReading()>& readClock) {
+    lastDeal_ = PuzzleDeal{static_cast<std::uint8_t>(random_.state() & 0xFFU), {}};
     for (int cell = 1; cell <= 25; ++cell) {
-        int number = drawNumber();
-        while (!isAccepted(grid, cell, number)) number = drawNumber();
+        int number = drawNumber(readClock);
+        while (!isAccepted(grid, cell, number)) number = drawNumber(readClock);
         grid.hiddenNumbers[static_cast<std::size_t>(cell)] = std::to_string(number);
         auto& rowTotal = grid.rowTotals[static_cast<std::size_t>(rowOfCell(cell))];
         rowTotal = static_cast<std::int16_t>(rowTotal + number);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "puzzle/PuzzleDeal.h"
 #include "puzzle/PuzzleGrid.h"
 #include "puzzle/RandomSource.h"
 
@@ -23,12 +24,21 @@ public:
     PuzzleGenerator(RandomSource& random, std::function<ClockReading()> readClock);
 
     void generate(PuzzleGrid& grid);
+    // Generates the puzzle of a deal instead of reading the clock: the random source's low bits
+    // are set to the deal's, and each draw sees the deal's reading for it (the last reading
+    // for every draw beyond the deal's). The random source carries on from there as always.
+    void generate(PuzzleGrid& grid, const PuzzleDeal& deal);
+
+    // What the last generation read: its start bits and its draws' clock readings.
+    [[nodiscard]] const PuzzleDeal& lastDeal() const { return lastDeal_; }
 
 private:
-    int drawNumber();
+    void generateWith(PuzzleGrid& grid, const std::function<ClockReading()>& readClock);
+    int drawNumber(const std::function<ClockReading()>& readClock);
 
     RandomSource& random_;
     std::function<ClockReading()> readClock_;
+    PuzzleDeal lastDeal_;
 };
 
 }  // namespace crossnumber

@@ -1,8 +1,19 @@
 #include "puzzle/RandomSource.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace crossnumber {
+
+ClockReading clockReadingOfHundredths(std::uint32_t hundredths) {
+    return static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
+
+std::uint32_t hundredthsOfClockReading(ClockReading reading) {
+    // Below 86400 a float is within 1/256 of its hundredth, far less than half a hundredth.
+    const double hundredths = std::nearbyint(static_cast<double>(reading) * 100.0);
+    return hundredths <= 0.0 ? 0U : static_cast<std::uint32_t>(hundredths);
+}
 
 std::uint16_t RandomSource::clockHash(ClockReading t) {
     // The double's bit pattern (memcpy rather than std::bit_cast, which the browser build's

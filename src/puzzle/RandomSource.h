@@ -8,6 +8,13 @@ namespace crossnumber {
 // value (0 <= T < 86400).
 using ClockReading = float;
 
+inline constexpr std::uint32_t hundredthsPerDay = 8640000;
+
+// The reading of a time of day given in hundredths of a second since midnight, and back. Every
+// hundredth of the day has a reading of its own, so the two are exact inverses.
+ClockReading clockReadingOfHundredths(std::uint32_t hundredths);
+std::uint32_t hundredthsOfClockReading(ClockReading reading);
+
 // The run's pseudo-random source: one 24-bit state, reseeded from the clock before every draw.
 class RandomSource {
 public:
@@ -30,6 +37,8 @@ public:
     float nextUniform();
 
     [[nodiscard]] std::uint32_t state() const { return state_; }
+    // Replaces bits 0 to 7, the only bits of the state that survive the next reseed.
+    void setLowBits(std::uint8_t bits) { state_ = (state_ & ~0xFFU) | bits; }
 
 private:
     std::uint32_t state_ = initialState;

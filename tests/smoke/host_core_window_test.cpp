@@ -56,21 +56,23 @@ TEST(WindowTitle, SaysThatAnyKeyStartsAndThatAnyKeyEndsTheGame) {
     std::optional<Window> window;
     ASSERT_NO_FATAL_FAILURE(startProgramOn(display, {"--scale", "1"}, process, window));
     std::string name;
-    const auto titled = [&](const std::string& wanted) {
+    // The name as it ends, after the program's name and the puzzle's id.
+    const auto titled = [&](const std::string& start, const std::string& end) {
         return eventually(
             [&] {
                 name = windowName(display, *window);
-                return name == wanted;
+                return name.starts_with(start) && name.ends_with(end) && name.size() >= start.size() + end.size();
             },
             10s);
     };
-    EXPECT_TRUE(titled(title + " - press any key to start")) << "the title screen's window is named \"" << name << "\"";
+    EXPECT_TRUE(titled(title + " - press any key to start", "")) << "the title screen's window is named \"" << name << "\"";
     ASSERT_TRUE(display.pressKeys(*window, {"space"}));
     ASSERT_TRUE(waitForBoard(display, *window));
-    EXPECT_TRUE(titled(title)) << "the board's window is named \"" << name << "\"";
+    EXPECT_TRUE(titled(title + " - puzzle ", "")) << "the board's window is named \"" << name << "\"";
+    EXPECT_EQ(name.find("press any key"), std::string::npos) << name;
     ASSERT_TRUE(display.pressKeys(*window, {"q"}));
-    EXPECT_TRUE(titled(title + " - press any key to end the game")) << "the closing screen's window is named \"" << name
-                                                                     << "\"";
+    EXPECT_TRUE(titled(title + " - puzzle ", " - press any key to end the game"))
+        << "the closing screen's window is named \"" << name << "\"";
     // The window may go with the key's press, before its release.
     display.sendKey(*window, "space");
     EXPECT_EQ(process->wait(10s), 0);

@@ -23,6 +23,7 @@ bool isLockPlace(int place) {
 // ------------------------------------------------------------------ presenting
 
 void HostCore::present(const DisplayMemory& display) {
+    if (replaying()) return;
     noteDisplay(display);
     updateAwaiting();
     presentIfDue();
@@ -34,6 +35,7 @@ void HostCore::noteDisplay(const DisplayMemory& display) {
     seenRevision_ = display.revision;
     showPending_ = true;
     updateScreenText(display);
+    if (view_.screenChanged) view_.screenChanged(display);
 }
 
 std::optional<PlatformTime> HostCore::timeUntilPresentDue() const {
@@ -167,7 +169,7 @@ PlayerInput HostCore::nextInput(KeyWait wait) {
 }
 
 void HostCore::busyWait(std::int64_t count) {
-    if (count <= 0) return;
+    if (count <= 0 || replaying()) return;
     waitUntil(platform_.now() + std::chrono::duration_cast<PlatformTime>(busyCountDuration * count), [] { return false; });
 }
 
@@ -189,6 +191,7 @@ TimeOfDay HostCore::timeOfDay() {
 }
 
 void HostCore::holdFinalScreen(const DisplayMemory& display) {
+    if (readings_ != nullptr) readings_->finalScreenHeld();
     try {
         // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
         // events already on their way are let in first.

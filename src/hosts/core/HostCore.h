@@ -53,6 +53,9 @@ public:
     HostReadings& operator=(const HostReadings&) = delete;
     virtual ~HostReadings() = default;
 
+    // While replaying, the core presents nothing and lets no time pass: the first frame shown
+    // is the screen the replay reaches.
+    [[nodiscard]] virtual bool replaying() const { return false; }
     [[nodiscard]] virtual std::optional<PlayerInput> replayInput() { return std::nullopt; }
     [[nodiscard]] virtual std::optional<TimeOfDay> replayTimeOfDay() { return std::nullopt; }
     [[nodiscard]] virtual std::optional<std::uint8_t> replayKeyboardFlags() { return std::nullopt; }
@@ -60,6 +63,8 @@ public:
     virtual void inputRead(const PlayerInput& /*input*/) {}
     virtual void timeOfDayRead(const TimeOfDay& /*time*/) {}
     virtual void keyboardFlagsRead(std::uint8_t /*flags*/) {}
+    // The game has ended and its last screen is held.
+    virtual void finalScreenHeld() {}
 };
 
 // What the core asks of the game that runs on it (set by runGame): the screen's text for a
@@ -68,6 +73,8 @@ struct GameView {
     std::function<std::vector<std::string>(const DisplayMemory&)> screenText;
     std::function<std::string(const DisplayMemory&)> announcement;
     std::function<bool()> onTitleScreen;
+    // The display memory changed (seen at a present, whether or not the platform reads text).
+    std::function<void(const DisplayMemory&)> screenChanged;
 };
 
 // The host the game runs on, over a thin platform: what every host does alike, written once.
@@ -122,9 +129,12 @@ public:
     [[nodiscard]] std::size_t inputsWaiting() const { return keys_.size(); }
 
     // ---- seams
+    // A host command given outside the keys (the page's Undo and Redo buttons).
+    void carryOutCommand(HostCommand command) { carryOut(command); }
     // Undo and redo go to this handler (the other host commands to the platform); unset, they do nothing.
     void setCommandHandler(std::function<void(HostCommand)> handler) { commandHandler_ = std::move(handler); }
     void setReadings(HostReadings* readings) { readings_ = readings; }
+    [[nodiscard]] bool replaying() const { return readings_ != nullptr && readings_->replaying(); }
     void setGameView(GameView view) { view_ = std::move(view); }
     // A fresh game starts on this core: what was shown of the old one is forgotten.
     void gameStarting();

@@ -77,6 +77,8 @@ void HeadlessHost::present(const DisplayMemory& display) {
 PlayerInput HeadlessHost::nextInput(KeyWait wait) {
     ++keyReads_;
     if (wait == KeyWait::untilInput) ++blockingKeyReads_;
+    // A replay gives the game its recorded reads, whatever the script holds.
+    if (core_.replaying()) return core_.nextInput(wait);
     deliverDueEvents();
     if (scriptRefill_ && scriptUsedUp() && idlePolls_ >= idlePollsBeforeStop_) {
         scriptTime_ = std::max(scriptTime_, now_);

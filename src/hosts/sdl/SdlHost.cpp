@@ -267,9 +267,27 @@ void SdlHost::carryOut(HostCommand command) {
 }
 
 void SdlHost::awaitingChanged(Awaiting awaiting) {
+    awaiting_ = awaiting;
+    updateTitle();
+}
+
+void SdlHost::showPuzzle(const std::string& id, int dailyNumber) {
+    puzzleTitle_ = "puzzle " + id;
+    if (dailyNumber > 0) puzzleTitle_ += " (daily #" + std::to_string(dailyNumber) + ")";
+    updateTitle();
+}
+
+void SdlHost::showAnswerHolds(bool holds) {
+    answerHolds_ = holds;
+    updateTitle();
+}
+
+void SdlHost::updateTitle() {
     std::string title = windowTitle;
-    if (awaiting == Awaiting::anyKeyStarts) title += " - press any key to start";
-    if (awaiting == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
+    if (!puzzleTitle_.empty()) title += " - " + puzzleTitle_;
+    if (answerHolds_) title += " - every total holds: a right answer";
+    if (awaiting_ == Awaiting::anyKeyStarts) title += " - press any key to start";
+    if (awaiting_ == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
     SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 

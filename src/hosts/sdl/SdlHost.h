@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -53,7 +54,14 @@ public:
     void carryOut(HostCommand command) override;
     void awaitingChanged(Awaiting awaiting) override;
 
+    // The title names the puzzle in play (with its daily number, 0 for none) and says when the
+    // board's digits add up.
+    void showPuzzle(const std::string& id, int dailyNumber);
+    void showAnswerHolds(bool holds);
+
 private:
+    void updateTitle();
+
     using Clock = std::chrono::steady_clock;
 
     // SDL's video subsystem, for the life of the host.
@@ -118,6 +126,9 @@ private:
     std::optional<std::pair<int, int>> windowedPosition_;
 
     HostCore core_{*this};
+    std::string puzzleTitle_;
+    bool answerHolds_ = false;
+    Awaiting awaiting_ = Awaiting::nothing;
 };
 
 }  // namespace crossnumber

@@ -103,6 +103,7 @@ std::string printableArgument(std::string_view argument) {
 std::string windowUsage(std::string_view programName) {
     const std::string name(programName);
     return "Usage: " + name + " [--scale N] [--fullscreen] [--integer-scaling]\n"
+           "       " + std::string(name.size(), ' ') + " [--puzzle ID | --daily [YYYY-MM-DD]]\n"
            "       " + name + " --help | --version\n"
            "\n"
            "GLIMMET Crossnumber: find the hidden numbers of a 5 x 5 grid from its totals.\n"
@@ -115,7 +116,11 @@ std::string windowUsage(std::string_view programName) {
            "                 enlarge by whole factors only, every pixel square\n"
            "                 (default: fill the window smoothly where they leave\n"
            "                 much of it empty)\n"
-           "  -h, --help     show this text and exit\n"
+           "  --puzzle ID    deal the puzzle of this id first (the title bar shows\n"
+           "                 every puzzle's id)\n"
+           "  --daily [YYYY-MM-DD]\n"
+           "                 deal the day's puzzle first, the same for everyone\n"
+           "                 (default: today's, by the local date)\n"           "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"
            "Keys (any key leaves the title screen):\n"
@@ -125,6 +130,9 @@ std::string windowUsage(std::string_view programName) {
            "  / or ?         show the solution beside the board, until Space\n"
            "  P              deal a new puzzle\n"
            "  Q              quit\n"
+           "  Ctrl+Z         undo the last input that changed the screen\n"
+           "  Ctrl+Y, Ctrl+Shift+Z\n"
+           "                 redo it\n"
            "  Alt+Enter, F11 switch between window and fullscreen\n"
            "  Escape         leave fullscreen (in the window it goes to the game)\n"
            "\n"
@@ -149,6 +157,26 @@ ParsedOptions parseWindowOptions(std::string_view calledAs, std::span<const std:
         }
         if (argument == "--integer-scaling") {
             options.integerScaling = true;
+            continue;
+        }
+        if (argument == "--puzzle" || argument.starts_with("--puzzle=")) {
+            if (argument == "--puzzle") {
+                if (i + 1 == arguments.size()) return badCommandLine(programName, "option '--puzzle' needs a puzzle id");
+                options.puzzleId = std::string(arguments[++i]);
+            } else {
+                options.puzzleId = std::string(argument.substr(std::string_view("--puzzle=").size()));
+            }
+            if (options.daily) return badCommandLine(programName, "give '--puzzle' or '--daily', not both");
+            continue;
+        }
+        if (argument == "--daily" || argument.starts_with("--daily=")) {
+            options.daily = true;
+            if (argument != "--daily") {
+                options.dailyDate = std::string(argument.substr(std::string_view("--daily=").size()));
+            } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
+                options.dailyDate = std::string(arguments[++i]);
+            }
+            if (options.puzzleId) return badCommandLine(programName, "give '--puzzle' or '--daily', not both");
             continue;
         }
         std::optional<std::string_view> scaleText;

@@ -16,6 +16,11 @@ struct WindowOptions {
     int scale = 0;  // 1 to 8; 0: the largest that fits the desktop's usable area
     bool fullscreen = false;
     bool integerScaling = false;  // whole factors only, never a smooth fit
+    // The first puzzle: the one a puzzle id names, or a day's puzzle (a date written
+    // YYYY-MM-DD, or none: today's). The game reads them; they are passed on as given.
+    std::optional<std::string> puzzleId{};
+    bool daily = false;
+    std::optional<std::string> dailyDate{};
 
     friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
