@@ -20,7 +20,9 @@
 namespace crossnumber {
 namespace {
 
-constexpr int recordedInputs = 10'000;
+// Scripted events; a few presses on the cell the cursor is on collapse in the key buffer, so a
+// few more than 10,000 give 10,000 inputs read.
+constexpr int recordedInputs = 10'100;
 
 // A game on the headless host whose reads go through a journal.
 struct JournaledGame {
@@ -79,8 +81,10 @@ void BM_ReplayTenThousandInputs(benchmark::State& state) {
         replay.run();
         benchmark::DoNotOptimize(replay.screen.memory().pixels.data());
     }
-    state.SetLabel(std::to_string(record.reads.keyReads()) + " key reads, " + std::to_string(journalText(record).size()) +
-                   " characters");
+    std::size_t inputs = 0;
+    for (const JournalInput& entry : record.reads.inputs) inputs += entry.input.empty() ? 0 : 1;
+    state.SetLabel(std::to_string(inputs) + " inputs, " + std::to_string(record.reads.keyReads()) + " key reads, " +
+                   std::to_string(journalText(record).size()) + " characters");
 }
 
 void BM_ReadAndWriteTheText(benchmark::State& state) {

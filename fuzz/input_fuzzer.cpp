@@ -56,7 +56,6 @@ void checkKeyDown(const KeyDownResult& result, std::uint8_t lockFlags) {
     require((changed & ~lockBits) == 0, "a key changes no bit of the lock byte but the lock bits");
     require((changed & (changed - 1)) == 0, "a key toggles at most one lock bit");
     if (result.takesTextInput) require(result.key.empty(), "a key taken from the text input gives none itself");
-    if (result.togglesFullscreen) require(result.key.empty(), "the fullscreen toggle gives the program no key");
 }
 
 // The Unicode characters of the well-formed sequences of the text; any byte that does not begin

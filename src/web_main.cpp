@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -121,8 +123,9 @@ JournalRecord startOf(const std::vector<std::string_view>& arguments) {
     return JournalRecord{*choice.start, {}, {}};
 }
 
-int run(const std::vector<std::string_view>& arguments) {
+int run(int argc, char** argv) {
     try {
+        const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
         page = std::make_unique<WebHost>();
         Journal journal(startOf(arguments));
         SessionEvents events;
@@ -138,6 +141,9 @@ int run(const std::vector<std::string_view>& arguments) {
         return runGame(page->host(), &journal, std::move(events));
     } catch (const std::bad_alloc&) {
         std::fputs("crossnumber: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "crossnumber: %s\n", error.what());
         return 1;
     }
 }
@@ -218,9 +224,7 @@ EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int whol
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    const int status = crossnumber::run(arguments);
+    const int status = crossnumber::run(argc, argv);
     crossnumber_ended(status);
     return status;
 }

@@ -137,6 +137,35 @@ TEST(HostCoreClosingScreen, EndsOnlyWithAKeyOrPressMadeWhileItShows) {
     }
 }
 
+// The same rule in a whole game on the headless host, whose keys go through the same core.
+TEST(HostCoreClosingScreen, InAWholeGameKeysTypedAheadOfItAreDroppedAndTheNextKeyEndsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessHost&)> typedAhead;  // with the Q
+        std::function<void(HeadlessHost&)> tenSecondsIn;
+        std::chrono::seconds ends;
+    };
+    const std::vector<Case> cases{
+        {"nothing more until the last key", [](HeadlessHost&) {}, [](HeadlessHost&) {}, 20s},
+        {"keys typed ahead", [](HeadlessHost& h) { h.pressKeys("5 P"); }, [](HeadlessHost&) {}, 20s},
+        {"a key while it shows", [](HeadlessHost&) {}, [](HeadlessHost& h) { h.pressKeys("x"); }, 10s},
+        {"a press while it shows", [](HeadlessHost&) {}, [](HeadlessHost& h) { h.pressAt({5, 5}); }, 10s},
+    };
+    for (const Case& c : cases) {
+        testing::HeadlessRun run;
+        run.host.setTimeOfDay(testing::noon);
+        run.host.pressKeys("Q");
+        c.typedAhead(run.host);
+        run.host.pause(10s);
+        c.tenSecondsIn(run.host);
+        run.host.pause(10s);
+        run.host.pressKeys("y");
+        EXPECT_EQ(run.run(), 0) << c.name;
+        EXPECT_TRUE(run.host.finalScreenHeld()) << c.name;
+        EXPECT_EQ(run.host.now(), PlatformTime(c.ends)) << c.name;
+    }
+}
+
 TEST(HostCoreClosingScreen, BlinksTheCursorAndSaysWhatItWaitsFor) {
     ScriptedPlatform platform;
     platform.at(2s, [](HostCore& core) { core.pressKey("x"); });
@@ -225,6 +254,11 @@ TEST(HostCommands, AreTheHostsKeysAndNeverTheGames) {
     EXPECT_EQ(handled, (std::vector<HostCommand>{HostCommand::Undo, HostCommand::Redo}));
     EXPECT_EQ(platform.carriedOut, std::vector<HostCommand>{HostCommand::ToggleFullscreen});
     EXPECT_EQ(platform.core.inputsWaiting(), 0U) << "the game reads none of them";
+    // Held down, fullscreen does not flicker on and off with the key repeat; the repeats are
+    // still the host's.
+    const KeyDownOutcome repeat = platform.core.keyDown(keyEvent(stroke(keyPlace::f11, false, false, false, true)));
+    EXPECT_EQ(repeat.command, HostCommand::ToggleFullscreen);
+    EXPECT_EQ(platform.carriedOut.size(), 1U);
 }
 
 // Window points and pixels differ on high-DPI displays: a press is mapped through both.

@@ -1,5 +1,7 @@
 #include "hosts/sdl/KeyTranslation.h"
 
+#include "hosts/core/HostCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -46,7 +48,6 @@ TEST_P(KeyTranslationTest, GivesTheKeyboardsCode) {
         EXPECT_EQ(describe(result.key), describe(c.expected));
     }
     EXPECT_EQ(result.lockFlags, c.flags);
-    EXPECT_FALSE(result.togglesFullscreen);
 }
 
 // clang-format off
@@ -148,13 +149,10 @@ TEST(KeyTranslation, WindowKeysToggleFullscreenAndReachNoProgram) {
     for (const KeyPress press : {KeyPress{SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, false},
                                  KeyPress{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false},
                                  KeyPress{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, false}}) {
-        const KeyDownResult result = translateKeyDown(press, 0);
-        EXPECT_TRUE(result.togglesFullscreen);
-        EXPECT_TRUE(result.key.empty());
-        EXPECT_FALSE(result.takesTextInput);
+        EXPECT_EQ(hostCommandOf(keyStrokeOf(press), false), HostCommand::ToggleFullscreen);
+        EXPECT_FALSE(translateKeyDown(press, 0).textInputMayReplace) << "the host's key waits for no text";
     }
-    // Held down, the toggle does not flicker on and off with the key repeat.
-    EXPECT_FALSE(translateKeyDown({SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true}, 0).togglesFullscreen);
+    EXPECT_TRUE(translateKeyDown({SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, false}, 0).key.empty());
 }
 
 TEST(KeyTranslation, LockKeysToggleTheEmulatedBitsOnly) {

@@ -117,10 +117,8 @@ KeyDownResult translateKeyStroke(const KeyStroke& stroke, std::uint8_t lockFlags
         return result;
     }
     if (isModifierPlace(stroke.place)) return result;
-    if (stroke.place == keyPlace::f11 || (alt && stroke.place == keyPlace::enter)) {
-        result.togglesFullscreen = !stroke.repeat;
-        return result;
-    }
+    // F11 is the host's (fullscreen): the keyboard has no code for it.
+    if (stroke.place == keyPlace::f11) return result;
     if (const auto key = translateKeypad(stroke.place, lockFlags, shift, ctrl, alt)) {
         result.key = *key;
         return result;

@@ -33,7 +33,6 @@ struct KeyDownResult {
     KeyText key;                    // the key for the program; empty when the key gives none by itself
     bool takesTextInput = false;    // an ordinary key: its character comes from the host's text input
     std::uint8_t lockFlags = 0;     // the lock byte after the key
-    bool togglesFullscreen = false; // Alt+Enter or F11, which belong to the window
     // Pressed with AltGr: a text input that follows may give the layout's character instead
     // of `key` (see translateAltGrText).
     bool textInputMayReplace = false;

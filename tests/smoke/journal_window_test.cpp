@@ -97,6 +97,19 @@ TEST_F(JournalWindowTest, APuzzleIdDealsItsBoardAndCtrlZTakesBackADigitAndANewPu
     EXPECT_TRUE(shows(board));
 }
 
+TEST_F(JournalWindowTest, CtrlZOnTheClosingScreenReturnsToTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(start({"--puzzle", std::string(noonId)}));
+    ASSERT_TRUE(display_.pressKeys(*window_, {"5"}));
+    ASSERT_TRUE(display_.waitForPicture(*window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, 5s));
+    const auto typed = display_.capture(*window_, wholePicture);
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
+    ASSERT_TRUE(titled("puzzle " + std::string(noonId) + " - press any key to end the game"));
+    ASSERT_TRUE(display_.pressKeys(*window_, {"ctrl+z"}));
+    EXPECT_TRUE(shows(*typed)) << "Ctrl+Z did not bring back the board with its digit";
+    EXPECT_FALSE(process_->wait(0s)) << "the program ended";
+}
+
 TEST_F(JournalWindowTest, TheDailyPuzzleOfADateIsNamedInTheTitle) {
     ASSERT_NO_FATAL_FAILURE(start({"--daily", "2027-01-01"}));
     // The window's name is matched as a regular expression.

@@ -1,5 +1,6 @@
 #include "hosts/sdl/KeyTranslation.h"
 
+#include "hosts/core/HostCommand.h"
 #include "machine/Cp437.h"
 
 namespace crossnumber {
@@ -24,7 +25,7 @@ bool mayBeAltGr(const KeyPress& press, AltGrReport altGr) {
 
 KeyDownResult translateKeyDown(const KeyPress& press, std::uint8_t lockFlags, AltGrReport altGr) {
     KeyDownResult result = translateKeyStroke(keyStrokeOf(press), lockFlags);
-    result.textInputMayReplace = mayBeAltGr(press, altGr) && !result.takesTextInput && !result.togglesFullscreen;
+    result.textInputMayReplace = mayBeAltGr(press, altGr) && !result.takesTextInput && !hostCommandOf(keyStrokeOf(press), false);
     return result;
 }
 
