@@ -38,6 +38,33 @@ export function acceptedEncodings(header = '') {
   return encodings.filter((encoding) => accepts(encoding.name)).map((encoding) => encoding.name);
 }
 
+// Longer names and paths than any file system here takes.
+const longestName = 255;
+const longestPath = 1024;
+
+// The file a request's target names in the folder, as "/a/b.html" ("/" names index.html), or
+// null where it can name no file there: its percent-encoding or UTF-8 broken, a NUL byte or a
+// backslash in it, a step out of the folder (".." as a whole part, encoded or not), or a name or
+// path too long. Each part is decoded on its own, so that an encoded "/" cannot make one.
+export function requestedName(target) {
+  const pathPart = target.split(/[?#]/, 1)[0];
+  if (!pathPart.startsWith('/') || pathPart.length > 3 * longestPath) return null;
+  const parts = [];
+  for (const encoded of pathPart.slice(1).split('/')) {
+    let part;
+    try {
+      part = decodeURIComponent(encoded);
+    } catch {
+      return null;
+    }
+    if (part === '..' || /[\0\\/]/.test(part) || Buffer.byteLength(part) > longestName) return null;
+    if (part !== '.') parts.push(part);
+  }
+  if (parts.length === 0 || pathPart.endsWith('/') || pathPart.endsWith('/.')) parts.push('index.html');
+  const name = `/${parts.filter((part, i) => part !== '' || i === parts.length - 1).join('/')}`;
+  return Buffer.byteLength(name) > longestPath ? null : name;
+}
+
 // Starts the server; `sent` counts the bytes each path was sent with, as they went on the wire.
 export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } = {}) {
   const root = path.resolve(folder);
@@ -47,15 +74,12 @@ export async function startPageServer(folder, { port = 0, host = '127.0.0.1' } =
       response.writeHead(405, { allow: 'GET, HEAD' }).end();
       return;
     }
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
+    const name = requestedName(request.url);
+    if (name === null) {
+      response.writeHead(400, { 'content-type': 'text/plain' }).end('bad request\n');
       return;
     }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
+    const file = path.join(root, name);
     if (!file.startsWith(root + path.sep) || encodings.some((encoding) => file.endsWith(encoding.suffix))) {
       response.writeHead(404).end();
       return;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,59 @@ inline ::testing::AssertionResult waitForBoard(const VirtualDisplay& display, Wi
     if (board && matches(board->at(600, 300), lightGrey)) return ::testing::AssertionSuccess();
     if (!board) return ::testing::AssertionFailure() << "the window is gone";
     return ::testing::AssertionFailure() << "(600, 300) shows " << board->at(600, 300);
+}
+
+// The whole window as it shows now; nothing when it is gone.
+inline std::optional<Picture> wholeWindow(const VirtualDisplay& display, Window window) {
+    const auto size = display.windowSize(window);
+    if (!size) return std::nullopt;
+    return display.capture(window, {0, 0, size->width, size->height});
+}
+
+// Captures the whole window until `difference` finds none, at most `timeout`; the last
+// difference found, or empty.
+inline std::string waitForWindowDifference(const VirtualDisplay& display, Window window,
+                                           const std::function<std::string(const Picture&)>& difference,
+                                           Milliseconds timeout = patience) {
+    std::string last = "no picture of the window";
+    (void)eventually(
+        [&] {
+            const auto picture = wholeWindow(display, window);
+            if (picture) last = difference(*picture);
+            return picture && last.empty();
+        },
+        timeout);
+    return last;
+}
+
+// Waits until the window's picture has changed `changes` times, as the title's prompt and the
+// closing screen's cursor do when they blink: the program has then gone round its loop, taking
+// the keys sent before. Whether it did.
+inline bool waitForChanges(const VirtualDisplay& display, Window window, int changes) {
+    std::optional<Picture> last = wholeWindow(display, window);
+    int seen = 0;
+    return eventually(
+        [&] {
+            const auto now = wholeWindow(display, window);
+            if (now && last && now->pixels != last->pixels) ++seen;
+            if (now) last = now;
+            return seen >= changes;
+        },
+        patience);
+}
+
+// A failed test leaves the window's last picture beside the test output, named by the test.
+inline void keepLastPictureOfAFailure(const VirtualDisplay& display, std::optional<Window> window,
+                                      const std::string& prefix) {
+    if (!::testing::Test::HasFailure() || !window) return;
+    const auto last = wholeWindow(display, *window);
+    if (!last) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
+    std::string name = prefix + info->name() + ".png";
+    for (char& c : name) c = c == '/' ? '-' : c;
+    const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/" + name;
+    if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
 }
 
 }  // namespace crossnumber::smoke

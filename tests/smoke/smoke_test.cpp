@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,16 +22,7 @@ using namespace std::chrono_literals;
 
 class SmokeTest : public ::testing::Test {
 protected:
-    // A failed test leaves the window's last picture beside the test output.
-    void TearDown() override {
-        if (!HasFailure() || !window_) return;
-        const auto last = display_.capture(*window_, wholePicture);
-        if (!last) return;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
-        const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/smoke-" + info->name() + ".png";
-        if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
-    }
+    void TearDown() override { keepLastPictureOfAFailure(display_, window_, "smoke-"); }
 
     // Starts the program at scale 1, so that window pixels are picture pixels, and finds its window.
     void startProgram() { startProgramOn(display_, {"--scale", "1", "--integer-scaling"}, process_, window_); }
@@ -196,10 +185,9 @@ TEST_F(SmokeTest, SolutionViewOpensBesideTheBoardAndSpaceClosesIt) {
     ASSERT_TRUE(shown && shown->onlyOf({black, lightCyan})) << "no Solution view";
     EXPECT_GT(picture({8 * 43, 16 * 24, 8 * 18, 16}).count(yellow), 0) << "no \"Press Spacebar....\"";
 
-    // Keys other than Space are dropped while it shows.
-    ASSERT_TRUE(display_.pressKeys(*window_, {"q", "p", "5", "Left"}));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_GT(picture(heading).count(lightCyan), 0) << "the view closed on another key";
+    // Keys other than Space are dropped while it shows. Had one of them closed the view, the
+    // key after it would have reached the board, which the check after Space shows.
+    ASSERT_TRUE(display_.pressKeys(*window_, {"q", "p", "Left", "5"}));
     EXPECT_TRUE(process_->running());
 
     // Space blanks the region; the board, the digit and the underline are as they were.
@@ -248,7 +236,7 @@ TEST_F(SmokeTest, ClosingTheWindowAtTheBoardEndsWithStatusZero) {
 TEST_F(SmokeTest, ClosingTheWindowOnTheClosingScreenEndsWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(waitForChanges(display_, *window_, 2)) << "the closing screen's cursor does not blink";
     EXPECT_TRUE(process_->running());
     display_.requestClose(*window_);
     expectExitStatus(0);

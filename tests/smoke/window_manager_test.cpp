@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +13,8 @@
 #include <vector>
 
 #include "Letterbox.h"
+#include "game/BoardCursor.h"
+#include "screens/BoardScreen.h"
 #include "ProgramStart.h"
 #include "SmokeCommon.h"
 #include "XSession.h"
@@ -25,37 +25,27 @@ namespace {
 using namespace std::chrono_literals;
 
 // Large enough for a window at three times the picture's size, frame and all.
-constexpr Size screen{2048, 1536};
+constexpr Size largeScreen{2048, 1536};
 constexpr Size minimumWindow{640, 480};
 
-// A text cell of the board and the yellow underline under it, at y = 16 * row + 2 from
-// x = 8 * column - 8 to 8 * column.
-struct CellPosition {
-    int row = 0;
-    int column = 0;
-    friend bool operator==(const CellPosition&, const CellPosition&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const CellPosition& p) {
-    return out << "(" << p.row << ", " << p.column << ")";
+// The board's text cell of an open cell, as the board places it.
+Rect textCellOf(GridPosition cell) { return smoke::cell(gridCellTextRow(cell.row), gridCellTextColumn(cell.column)); }
+
+std::string describe(GridPosition cell) {
+    return "(" + std::to_string(gridCellTextRow(cell.row)) + ", " + std::to_string(gridCellTextColumn(cell.column)) + ")";
 }
 
-constexpr CellPosition openCells[] = {{7, 11},  {7, 19},  {9, 7},   {9, 15},  {9, 23},  {11, 11},
-                                      {11, 19}, {13, 7},  {13, 15}, {13, 23}, {15, 11}, {15, 19}};
-// Every underline lies in here.
+// Every underline lies in here: under the open cells of text rows 7 to 15, columns 7 to 23.
 constexpr Rect underlines{48, 114, 145, 129};
 
-// Down stays in the column: rows 7, 11, 15 run round, rows 9 and 13 swap.
-CellPosition below(const CellPosition& p) {
-    const int row = p.row == 15 ? 7 : p.row == 13 ? 9 : p.row + 4;
-    return {row, p.column};
-}
-
-// The open cell whose underline shows whole, if exactly one does.
-std::optional<CellPosition> cursorIn(const Picture& picture) {
-    std::optional<CellPosition> found;
-    for (const CellPosition& cell : openCells) {
+// The open cell whose yellow underline shows whole, if exactly one does: nine pixels on the
+// second pixel line under its text cell, from its left edge to one past its right.
+std::optional<GridPosition> cursorIn(const Picture& picture) {
+    std::optional<GridPosition> found;
+    for (const GridPosition cell : openCells) {
+        const Rect text = textCellOf(cell);
         int yellows = 0;
-        for (int x = 8 * cell.column - 8; x <= 8 * cell.column; ++x) yellows += picture.at(x, 16 * cell.row + 2) == yellow;
+        for (int x = text.x; x <= text.x + 8; ++x) yellows += picture.at(x, text.y + 16 + 2) == yellow;
         if (yellows == 9) {
             if (found) return std::nullopt;
             found = cell;
@@ -63,6 +53,8 @@ std::optional<CellPosition> cursorIn(const Picture& picture) {
     }
     return found;
 }
+
+GridPosition below(GridPosition cell) { return cellAfterMove(cell, CursorDirection::Down); }
 
 // Points of the title screen: its white double frame and the blue band between.
 struct TitlePoint {
@@ -107,20 +99,12 @@ bool boardShown(const Picture& window) {
     return false;
 }
 
+// The program on a private X server with a window manager, on a screen of the given size.
 class WindowManagerTest : public ::testing::Test {
 protected:
-    // A failed test leaves the window's last picture beside the test output.
-    void TearDown() override {
-        if (!HasFailure() || !window_) return;
-        const auto last = windowPicture();
-        if (!last) return;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
-        std::string name = std::string("smoke-wm-") + info->name() + ".png";
-        for (char& c : name) c = c == '/' ? '-' : c;
-        const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/" + name;
-        if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
-    }
+    explicit WindowManagerTest(const Size& screen = largeScreen) : screen_(screen), display_(DisplayOptions{screen, true}) {}
+
+    void TearDown() override { keepLastPictureOfAFailure(display_, window_, "smoke-wm-"); }
 
     // Starts the program, by default at scale 1, and gives its window the keyboard.
     void startProgram(const std::vector<std::string>& options = {"--scale", "1", "--integer-scaling"}) {
@@ -132,27 +116,14 @@ protected:
 
     [[nodiscard]] Size windowSize() const { return display_.windowSize(*window_).value_or(Size{}); }
 
-    [[nodiscard]] std::optional<Picture> windowPicture() const {
-        const auto size = display_.windowSize(*window_);
-        if (!size) return std::nullopt;
-        return display_.capture(*window_, {0, 0, size->width, size->height});
-    }
+    [[nodiscard]] std::optional<Picture> windowPicture() const { return wholeWindow(display_, *window_); }
 
-    // Captures the whole window until `difference` finds none, at most `timeout`; the last
-    // difference found, or empty.
-    [[nodiscard]] std::string waitForWindow(const std::function<std::string(const Picture&)>& difference,
-                                            Milliseconds timeout = patience) const {
-        const auto deadline = SteadyClock::now() + timeout;
-        std::string last = "no picture of the window";
-        for (;;) {
-            if (const auto picture = windowPicture()) {
-                last = difference(*picture);
-                if (last.empty()) return last;
-            }
-            if (SteadyClock::now() >= deadline) return last;
-            std::this_thread::sleep_for(10ms);
-        }
+    [[nodiscard]] std::string waitForWindow(const std::function<std::string(const Picture&)>& difference) const {
+        return waitForWindowDifference(display_, *window_, difference);
     }
+    // The program went round its loop since the keys sent before: the title's prompt or the
+    // closing screen's cursor blinked twice.
+    [[nodiscard]] bool keysTaken() const { return waitForChanges(display_, *window_, 2); }
 
     void expectBoard() const {
         EXPECT_EQ(waitForWindow([&](const Picture& p) { return letterboxDifference(p, board_); }), "")
@@ -178,7 +149,7 @@ protected:
         // The board: its light-grey field from pixel row 59, the cursor under (7, 11).
         EXPECT_EQ(board_.at(320, 59), lightGrey);
         EXPECT_EQ(board_.at(320, 58), black);
-        EXPECT_EQ(cursorIn(board_), (CellPosition{7, 11}));
+        EXPECT_EQ(cursorIn(board_), firstCursorCell);
     }
 
     void quitToClosingScreen() {
@@ -196,7 +167,7 @@ protected:
 
     [[nodiscard]] bool fullscreen() const { return display_.hasWindowState(*window_, "_NET_WM_STATE_FULLSCREEN"); }
 
-    [[nodiscard]] std::optional<CellPosition> cursor() const {
+    [[nodiscard]] std::optional<GridPosition> cursor() const {
         const auto picture = display_.capture(*window_, underlines);
         return picture ? cursorIn(*picture) : std::nullopt;
     }
@@ -207,7 +178,25 @@ protected:
         EXPECT_EQ(*exited, status) << "stderr: " << process_->standardError();
     }
 
-    VirtualDisplay display_{DisplayOptions{screen, true}};
+    // Waits until the cursor has stood on one cell for `quiet`: the moves on their way are taken.
+    [[nodiscard]] std::optional<GridPosition> stillCursor(Milliseconds quiet) const {
+        std::optional<GridPosition> last = cursor();
+        auto since = SteadyClock::now();
+        (void)eventually(
+            [&] {
+                const auto now = cursor();
+                if (now != last) {
+                    last = now;
+                    since = SteadyClock::now();
+                }
+                return SteadyClock::now() - since >= quiet;
+            },
+            patience);
+        return last;
+    }
+
+    Size screen_;
+    VirtualDisplay display_;
     std::optional<ChildProcess> process_;
     std::optional<Window> window_;
     Picture board_;  // the board at scale 1
@@ -294,8 +283,15 @@ TEST_F(WindowManagerTest, CoveredPartIsDrawnAgainWhenUncovered) {
     {
         // Over the grid and the bar at the left; the server keeps nothing of what it hides.
         const OtherClientWindow cover(display_, "a cover", {0, 100, 300, 200});
-        ASSERT_TRUE(eventually([&] { return display_.viewable(cover.id()); }, patience));
-        std::this_thread::sleep_for(200ms);
+        // Shown on top: the cover reads back its own white.
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto shown = display_.viewable(cover.id()) ? display_.capture(cover.id(), {0, 0, 300, 200})
+                                                                 : std::nullopt;
+                return shown && shown->onlyOf({white});
+            },
+            patience))
+            << "the cover was not shown";
     }
     expectBoard();
 }
@@ -307,7 +303,7 @@ protected:
     // The key switches to fullscreen, then back to the window of `windowed` size.
     void toggleTwice(const Size& windowed, const std::function<void()>& expectPicture) {
         ASSERT_TRUE(display_.typeKeys({GetParam()}));
-        ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience))
+        ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen_; }, patience))
             << "not fullscreen; window " << windowSize();
         expectPicture();
         ASSERT_TRUE(display_.typeKeys({GetParam()}));
@@ -323,8 +319,8 @@ TEST_P(FullscreenKeyTest, SwitchesFullscreenAndBackWithoutReachingTheProgram) {
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
     ASSERT_NO_FATAL_FAILURE(toggleTwice(minimumWindow, [&] { expectTitle(); }));
-    // The title reads a key about twice a second; a key that reached it would have left it.
-    std::this_thread::sleep_for(1200ms);
+    // The title reads a key between the blinks of its prompt; a key that reached it would have left it.
+    ASSERT_TRUE(keysTaken()) << "the title's prompt does not blink";
     const auto title = windowPicture();
     ASSERT_TRUE(title);
     EXPECT_EQ(titleDifference(*title), "");
@@ -342,7 +338,7 @@ TEST_P(FullscreenKeyTest, SwitchesFullscreenAndBackWithoutReachingTheProgram) {
 
     ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
     ASSERT_NO_FATAL_FAILURE(toggleTwice(windowed, [&] { expectClosingScreen(); }));
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(keysTaken()) << "the closing screen's cursor does not blink";
     EXPECT_TRUE(process_->running()) << "the key ended the closing screen";
     // The press ends the program, so xdotool may find no window for the release.
     (void)display_.typeKeys({"space"});
@@ -356,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullscreenKeyTest, ::testing::Values("F11", "alt+
 
 TEST_F(WindowManagerTest, StartedFullscreenLeavesForTheWindowOfItsScale) {
     ASSERT_NO_FATAL_FAILURE(startProgram({"--scale", "2", "--fullscreen"}));
-    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience))
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen_; }, patience))
         << "not fullscreen; window " << windowSize();
     expectTitle();
     ASSERT_TRUE(display_.typeKeys({"F11"}));
@@ -375,56 +371,46 @@ TEST_F(WindowManagerTest, HeldKeyStopsWhenTheFocusGoesAndKeysWorkWhenItComesBack
     // Held, the arrow repeats as the server repeats it, and the cursor runs along the board.
     ASSERT_TRUE(display_.keyDown("Right"));
     int moves = 0;
-    std::optional<CellPosition> seen = cursor();
-    const auto holdDeadline = SteadyClock::now() + patience;
-    while (moves < 4 && SteadyClock::now() < holdDeadline) {
+    std::optional<GridPosition> seen = cursor();
+    const auto counted = [&](int& count) {
         const auto now = cursor();
         if (now && now != seen) {
-            ++moves;
+            ++count;
             seen = now;
         }
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_GE(moves, 4) << "the held key did not repeat";
+    };
+    ASSERT_TRUE(eventually([&] { counted(moves); return moves >= 4; }, patience)) << "the held key did not repeat";
 
     ASSERT_TRUE(display_.focus(other.id(), patience)) << "the other window did not get the focus";
-    // Keys on their way when the focus went are taken by now.
-    std::this_thread::sleep_for(400ms);
-    const auto stopped = cursor();
+    // Once the moves on their way when the focus went are taken, none follows.
+    const auto stopped = stillCursor(400ms);
     ASSERT_TRUE(stopped) << "no cursor on the board";
+    seen = stopped;
     int movesAfterFocusLoss = 0;
-    std::optional<CellPosition> last = stopped;
     const auto stillDeadline = SteadyClock::now() + 1500ms;
-    while (SteadyClock::now() < stillDeadline) {
-        const auto now = cursor();
-        if (now && now != last) {
-            ++movesAfterFocusLoss;
-            last = now;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    (void)eventually([&] { counted(movesAfterFocusLoss); return SteadyClock::now() >= stillDeadline; }, patience);
     EXPECT_EQ(movesAfterFocusLoss, 0) << "the key went on repeating without the focus";
     ASSERT_TRUE(display_.keyUp("Right"));
 
-    // Back: nothing held over, nothing replayed, and keys work as before.
+    // Back: nothing held over, nothing replayed, and keys work as before. A move replayed or
+    // held over would take Down from another cell than where the cursor stopped.
     ASSERT_TRUE(display_.focus(*window_, patience)) << "the program's window did not get the focus back";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(cursor(), stopped) << "the cursor moved on after the focus came back";
     ASSERT_TRUE(display_.typeKeys({"Down"}));
-    const CellPosition expected = below(*stopped);
+    const GridPosition expected = below(*stopped);
     EXPECT_TRUE(eventually([&] { return cursor() == expected; }, patience))
-        << "Down from " << *stopped << " did not move the cursor to " << expected;
+        << "Down from " << describe(*stopped) << " did not move the cursor to " << describe(expected);
     ASSERT_TRUE(display_.typeKeys({"7"}));
-    const Rect digit = cell(expected.row, expected.column);
+    const Rect digit = textCellOf(expected);
     EXPECT_TRUE(eventually(
         [&] {
             const auto picture = display_.capture(*window_, digit);
             return picture && picture->count(lightGreen) > 0;
         },
         patience))
-        << "the 7 did not appear in " << expected;
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(cursor(), expected) << "a key went on after its release";
+        << "the 7 did not appear in " << describe(expected);
+    ASSERT_TRUE(display_.typeKeys({"Down"}));
+    const GridPosition next = below(expected);
+    EXPECT_TRUE(eventually([&] { return cursor() == next; }, patience)) << "a key went on after its release";
 }
 
 // With the server's NumLock on, the board switches the program's NumLock off: keypad 2 is Down.
@@ -439,12 +425,14 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
     };
     ASSERT_TRUE(numlockx("on")) << "numlockx failed (install the numlockx package)";
     ASSERT_NO_FATAL_FAILURE(startBoard());
-    const auto keypadDownMoves = [&](const CellPosition& from) {
-        const CellPosition expected = below(from);
+    // Focus events come before the keys typed after them, so each key meets the locks as the
+    // focus change left them.
+    const auto keypadDownMoves = [&](const GridPosition& from) {
+        const GridPosition expected = below(from);
         EXPECT_TRUE(display_.typeKeys({"KP_Down"}));
         return eventually([&] { return cursor() == expected; }, patience);
     };
-    const CellPosition start = cursorIn(board_).value_or(CellPosition{});
+    const GridPosition start = cursorIn(board_).value_or(GridPosition{});
     ASSERT_TRUE(keypadDownMoves(start)) << "keypad 2 is not Down on the board";
 
     for (int round = 0; round < 2; ++round) {
@@ -452,11 +440,9 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
         const auto before = cursor();
         ASSERT_TRUE(before);
         ASSERT_TRUE(display_.focus(other.id(), patience)) << "the other window did not get the focus";
-        std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(display_.focus(*window_, patience)) << "the program's window did not get the focus back";
-        std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(keypadDownMoves(*before)) << "keypad 2 no longer Down after the focus came back";
-        EXPECT_EQ(display_.capture(*window_, cell(before->row, before->column))->count(lightGreen), 0)
+        EXPECT_EQ(display_.capture(*window_, textCellOf(*before))->count(lightGreen), 0)
             << "keypad 2 typed a digit";
     }
 
@@ -465,11 +451,9 @@ TEST_F(WindowManagerTest, NumLockStaysAsTheBoardSetItAcrossFocusChanges) {
     ASSERT_TRUE(here);
     ASSERT_TRUE(display_.focus(other.id(), patience));
     ASSERT_TRUE(numlockx("off"));
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(display_.focus(*window_, patience));
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(display_.typeKeys({"KP_Down"}));
-    const Rect digit = cell(here->row, here->column);
+    const Rect digit = textCellOf(*here);
     EXPECT_TRUE(eventually(
         [&] {
             const auto picture = display_.capture(*window_, digit);
@@ -505,7 +489,7 @@ TEST_P(MinimiseTest, NothingSpinsWhileMinimisedAndTheRestoredPictureIsRight) {
     ASSERT_TRUE(eventually(
         [&] { return !display_.viewable(*window_) && display_.hasWindowState(*window_, "_NET_WM_STATE_HIDDEN"); }, patience))
         << "the window was not minimised";
-    std::this_thread::sleep_for(300ms);
+    // Measured over two seconds: a length of time to measure, not a wait for something.
     const auto before = process_->processorTime();
     std::this_thread::sleep_for(2s);
     const auto after = process_->processorTime();
@@ -555,30 +539,15 @@ bool yellowish(const Colour& c) { return c.red >= 128 && c.green >= 128 && c.blu
 bool lightGreenish(const Colour& c) { return c.green >= 128 && c.red * 2 < c.green && c.blue * 2 < c.green; }
 bool lightCyanish(const Colour& c) { return c.green >= 128 && c.blue >= 128 && c.red * 2 < c.green; }
 
-class PointingTest : public ::testing::TestWithParam<PointingCase> {
+class PointingTest : public WindowManagerTest, public ::testing::WithParamInterface<PointingCase> {
 protected:
+    PointingTest() : WindowManagerTest(GetParam().screen) {}
+
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, GetParam().options, process_, window_));
-        ASSERT_TRUE(eventually([&] { return display_.viewable(*window_); }, patience))
-            << "the window was not shown; stderr: " << process_->standardError();
-        ASSERT_TRUE(display_.focus(*window_, patience)) << "the window did not get the keyboard focus";
+        ASSERT_NO_FATAL_FAILURE(startProgram(GetParam().options));
         ASSERT_TRUE(eventually([&] { return windowSize() == GetParam().window; }, patience)) << "window " << windowSize();
     }
-    void TearDown() override {
-        if (!HasFailure() || !window_) return;
-        if (const auto last = windowPicture()) {
-            std::filesystem::create_directories(CROSSNUMBER_TEST_OUTPUT_DIR);
-            const std::string path = std::string(CROSSNUMBER_TEST_OUTPUT_DIR) + "/smoke-pointing-" + GetParam().name + ".png";
-            if (writePng(*last, path)) std::cerr << "the window's last picture: " << path << "\n";
-        }
-    }
 
-    [[nodiscard]] Size windowSize() const { return display_.windowSize(*window_).value_or(Size{}); }
-    [[nodiscard]] std::optional<Picture> windowPicture() const {
-        const auto size = display_.windowSize(*window_);
-        if (!size) return std::nullopt;
-        return display_.capture(*window_, {0, 0, size->width, size->height});
-    }
     [[nodiscard]] static int windowX(int x) { return GetParam().left + static_cast<int>((x + 0.5) * GetParam().scale); }
     [[nodiscard]] static int windowY(int y) { return GetParam().top + static_cast<int>((y + 0.5) * GetParam().scale); }
     [[nodiscard]] static Colour at(const Picture& window, int x, int y) { return window.at(windowX(x), windowY(y)); }
@@ -591,11 +560,20 @@ protected:
         }
         return false;
     }
+    // The window's pixels over a rectangle of the picture.
+    [[nodiscard]] static std::vector<Colour> pixelsIn(const Picture& window, const Rect& rect) {
+        std::vector<Colour> pixels;
+        for (int y = windowY(rect.y); y <= windowY(rect.y + rect.height - 1); ++y) {
+            for (int x = windowX(rect.x); x <= windowX(rect.x + rect.width - 1); ++x) pixels.push_back(window.at(x, y));
+        }
+        return pixels;
+    }
     // The open cell whose yellow underline shows, if exactly one does.
-    [[nodiscard]] static std::optional<CellPosition> cursorShown(const Picture& window) {
-        std::optional<CellPosition> found;
-        for (const CellPosition& cell : openCells) {
-            if (!yellowish(at(window, 8 * cell.column - 4, 16 * cell.row + 2))) continue;
+    [[nodiscard]] static std::optional<GridPosition> cursorShown(const Picture& window) {
+        std::optional<GridPosition> found;
+        for (const GridPosition cell : openCells) {
+            const Rect text = textCellOf(cell);
+            if (!yellowish(at(window, text.x + 4, text.y + 16 + 2))) continue;
             if (found) return std::nullopt;
             found = cell;
         }
@@ -609,10 +587,6 @@ protected:
         }, patience);
     }
     [[nodiscard]] bool clickAt(int x, int y) const { return display_.click(*window_, windowX(x), windowY(y)); }
-
-    VirtualDisplay display_{DisplayOptions{GetParam().screen, true}};
-    std::optional<ChildProcess> process_;
-    std::optional<Window> window_;
 };
 
 // A click on the title starts the game; a click on each open cell puts the marker under it and
@@ -622,23 +596,29 @@ TEST_P(PointingTest, ClicksPlayTheGameWhereverThePictureIsShown) {
     ASSERT_TRUE(waitFor([](const Picture& p) { return at(p, 6, 240) == blue && at(p, 320, 6) == blue; })) << "no title";
     ASSERT_TRUE(clickAt(320, 240));
     ASSERT_TRUE(waitFor([](const Picture& p) { return at(p, 600, 300) == lightGrey; })) << "the click did not start the game";
-    ASSERT_TRUE(waitFor([](const Picture& p) { return cursorShown(p) == CellPosition{7, 11}; })) << "no cursor at the start";
+    ASSERT_TRUE(waitFor([](const Picture& p) { return cursorShown(p) == firstCursorCell; })) << "no cursor at the start";
 
-    for (const CellPosition& cell : openCells) {
-        SCOPED_TRACE(::testing::Message() << "cell " << cell);
-        ASSERT_TRUE(clickAt(8 * cell.column - 4, 16 * cell.row - 8));
+    for (const GridPosition cell : openCells) {
+        SCOPED_TRACE("cell " + describe(cell));
+        const Rect text = textCellOf(cell);
+        ASSERT_TRUE(clickAt(text.x + 4, text.y + 8));
         ASSERT_TRUE(waitFor([&](const Picture& p) { return cursorShown(p) == cell; })) << "the marker is not under the cell";
         ASSERT_TRUE(display_.typeKeys({"5"}));
-        ASSERT_TRUE(waitFor([&](const Picture& p) { return anyIn(p, smoke::cell(cell.row, cell.column), lightGreenish); }))
+        ASSERT_TRUE(waitFor([&](const Picture& p) { return anyIn(p, text, lightGreenish); }))
             << "the digit did not land in the cell";
     }
-    // The cursor stands on (15, 19) now; clicks beside the open cells leave it there.
-    const CellPosition last = openCells[std::size(openCells) - 1];
+    // The cursor stands on the last open cell now; clicks beside the open cells leave it there.
+    const GridPosition last = openCells.back();
+    const auto withFive = windowPicture();
+    ASSERT_TRUE(withFive);
+    const auto lastCell = [&](const Picture& p) { return pixelsIn(p, textCellOf(last)); };
     for (const auto& [x, y] : {std::pair{52, 104}, std::pair{84, 136}, std::pair{236, 104}, std::pair{84, 264}, std::pair{400, 300}}) {
         ASSERT_TRUE(clickAt(x, y));
     }
-    ASSERT_TRUE(display_.typeKeys({"7"}));  // lands on the cursor's cell once the clicks are taken
-    std::this_thread::sleep_for(300ms);
+    // The 7 goes where the cursor is once the clicks before it are taken, and replaces the 5.
+    ASSERT_TRUE(display_.typeKeys({"7"}));
+    ASSERT_TRUE(waitFor([&](const Picture& p) { return lastCell(p) != lastCell(*withFive); }))
+        << "the 7 did not replace the 5 in " << describe(last);
     const auto after = windowPicture();
     ASSERT_TRUE(after);
     EXPECT_EQ(cursorShown(*after), last) << "a click beside the open cells moved the cursor";
@@ -655,7 +635,7 @@ TEST_P(PointingTest, ClicksPlayTheGameWhereverThePictureIsShown) {
     ASSERT_TRUE(display_.typeKeys({"q"}));
     ASSERT_TRUE(waitFor([](const Picture& p) { return reddish(at(p, 320, 4)) || greenish(at(p, 320, 4)); }))
         << "no closing screen";
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(keysTaken()) << "the closing screen's cursor does not blink";
     ASSERT_TRUE(process_->running()) << "the closing screen ended by itself";
     (void)clickAt(320, 240);  // the click ends the program, perhaps before xdotool is done
     const auto exited = process_->wait(patience);
@@ -676,11 +656,11 @@ TEST_F(WindowManagerTest, EscapeLeavesFullscreenWithoutReachingTheProgram) {
     ASSERT_NO_FATAL_FAILURE(startBoard());
     ASSERT_NO_FATAL_FAILURE(quitToClosingScreen());
     ASSERT_TRUE(display_.typeKeys({"F11"}));
-    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen; }, patience)) << "not fullscreen";
+    ASSERT_TRUE(eventually([&] { return fullscreen() && windowSize() == screen_; }, patience)) << "not fullscreen";
     ASSERT_TRUE(display_.typeKeys({"Escape"}));
     ASSERT_TRUE(eventually([&] { return !fullscreen() && windowSize() == minimumWindow; }, patience))
         << "Escape did not leave fullscreen; window " << windowSize();
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(keysTaken()) << "the closing screen's cursor does not blink";
     EXPECT_TRUE(process_->running()) << "Escape reached the closing screen";
     expectClosingScreen();
     // In the window Escape is a key like any other.
