@@ -69,6 +69,7 @@
   };
   const showKeysBox = document.getElementById('show-keys');
   const wholePixelsBox = document.getElementById('whole-pixels');
+  const closeUpBox = document.getElementById('close-up');
   const touchScreen = () => matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: coarse)').matches ||
                             navigator.maxTouchPoints > 0;
 
@@ -77,22 +78,33 @@
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
   const canvasPlace = document.getElementById('place');
-  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels.
-  const sizeCanvas = (pictureWidth, pictureHeight) => {
+  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels; and the
+  // part of the 640 x 480 picture it shows (left, top, width, height), all of it but for the
+  // board's close-up.
+  const sizeCanvas = (pictureWidth, pictureHeight, region = [0, 0, 640, 480]) => {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = pictureWidth / ratio + 'px';
     canvas.style.height = pictureHeight / ratio + 'px';
+    canvas.dataset.region = region.join(' ');
   };
   hooks.crossnumberPictureSize = sizeCanvas;
+  // Where the whole picture would show an open cell smaller than this, in CSS pixels, a board in
+  // play shows its close-up: the part of the picture that holds the grid, enlarged.
+  const fingerSide = 44;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
-    if (width <= 0 || height <= 0) return;
+    // No room at all: no picture, until there is room again.
+    if (width <= 0 || height <= 0) {
+      canvas.style.width = canvas.style.height = '0px';
+      return;
+    }
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
     const placed = running && program._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
-                                                              wholePixelsBox.checked ? 1 : 0);
+                                                              wholePixelsBox.checked ? 1 : 0,
+                                                              closeUpBox.checked ? fingerSide * ratio : 0);
     if (!placed) {
       const pictureWidth = Math.min(width, (height * 4) / 3) * ratio;
       sizeCanvas(pictureWidth, (pictureWidth * 3) / 4);
@@ -107,6 +119,7 @@
   };
   showKeys(setting('keys') ?? touchScreen());
   wholePixelsBox.checked = setting('wholePixels') ?? false;
+  closeUpBox.checked = setting('closeUp') ?? touchScreen();
   // A setting changed, the game has the keyboard again.
   showKeysBox.addEventListener('change', () => {
     keepSetting('keys', showKeysBox.checked);
@@ -119,6 +132,11 @@
     keepSetting('wholePixels', wholePixelsBox.checked);
     canvas.focus();
     layoutCanvas();
+  });
+  closeUpBox.addEventListener('change', () => {
+    keepSetting('closeUp', closeUpBox.checked);
+    layoutCanvas();
+    canvas.focus();
   });
 
   // ---------------------------------------------------------------- full screen
@@ -641,6 +659,8 @@
   // header short; held sideways (or in a short window) the line, setting and all, is a narrow
   // column between the picture and the keys, where a picture limited by the height leaves room.
   const answerSetting = document.getElementById('answer-setting');
+  const closeUpSetting = document.getElementById('close-up-setting');
+  const footerSettings = document.getElementById('footer-settings');
   const puzzleBar = document.getElementById('puzzle-bar');
   const coarsePointer = matchMedia('(pointer: coarse)');
   const sideways = matchMedia('(orientation: landscape) and (pointer: coarse), (orientation: landscape) and (max-height: 500px)');
@@ -650,12 +670,16 @@
       // The lines under the game share the top of such a screen with the title: the page's own
       // lines go into the column too.
       document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
-      puzzleBar.append(answerSetting, notesLine);
+      puzzleBar.append(answerSetting, closeUpSetting, notesLine);
     } else {
       document.querySelector('header').append(puzzleBar);
       footer.prepend(notesLine);
-      if (coarsePointer.matches) footer.append(answerSetting);
-      else document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+      if (coarsePointer.matches) {
+        footerSettings.append(answerSetting, closeUpSetting);
+      } else {
+        document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+        document.getElementById('settings').insertBefore(closeUpSetting, fullScreenButton);
+      }
     }
     layoutCanvas();
   };
