@@ -165,6 +165,8 @@ test('the close-up is a setting, remembered, on with a touch screen, and off whe
     await waitForWhole(page, false);
     const setting = page.getByLabel('Close-up');
     assert.ok(await setting.isChecked());
+    // A touch screen's page names no F11 or Alt+Enter.
+    assert.equal(await page.locator('#full-screen-keys').isVisible(), false);
     await setting.tap();
     await waitForWhole(page, true);
     assert.equal(await page.evaluate(() => localStorage.getItem('crossnumber.closeUp')), 'off');
@@ -185,6 +187,7 @@ test('the close-up is a setting, remembered, on with a touch screen, and off whe
     await waitForRow(laptop.page, 30, 'Press Any Key...');
     const setting = laptop.page.getByLabel('Close-up');
     assert.equal(await setting.isChecked(), false);
+    assert.ok(await laptop.page.locator('#full-screen-keys').isVisible());
     await setting.check();
     await laptop.page.locator('#screen').focus();
     await laptop.page.keyboard.press('Space');

@@ -135,6 +135,21 @@ test('after a reload the next P deals the puzzle it would have dealt; a closed a
   }
 });
 
+test('offline, a game played is kept and comes back on the next load', async () => {
+  const { page, context, problems } = await openPlay();
+  try {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
+    await context.setOffline(true);
+    await playToDigits(page);
+    await page.reload();
+    await waitForPicture(page, [frames['board-6-7']]);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a shared link, in this tab or a new one, deals its puzzle and keeps the game in progress one step back', async () => {
   // The second noon puzzle's id, from a game of its own.
   const other = await openPlay();
@@ -243,7 +258,7 @@ test('Share shows the link to copy where neither a share sheet nor the clipboard
   }
 });
 
-test('the Undo and Redo buttons take back and replay a digit and a new puzzle', async () => {
+test('the Undo and Redo buttons (and Ctrl+Z, Ctrl+Y) take back and replay a digit and a new puzzle', async () => {
   const { page, context, problems } = await openPlay();
   try {
     // With the keys beside it, the picture by whole factors is 640 x 480, as the references.
@@ -260,6 +275,12 @@ test('the Undo and Redo buttons take back and replay a digit and a new puzzle', 
     await waitForPicture(page, [frames['board-6']]);
     await redo.click();
     await redo.click();
+    await waitForPicture(page, [frames['board-6-7']]);
+    // The keyboard's Ctrl+Z and Ctrl+Y do the same.
+    await page.keyboard.press('Control+z');
+    await waitForPictureMatching(page, (picture) => readText(picture, references.glyphs, 7, 19, 1)[0]?.code === 176,
+      'the 7 taken back by Ctrl+Z');
+    await page.keyboard.press('Control+y');
     await waitForPicture(page, [frames['board-6-7']]);
     await page.keyboard.press('p');
     await waitForPicture(page, [frames['second-puzzle']]);
