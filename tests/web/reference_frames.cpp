@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ScreenSpeech.h"
@@ -133,8 +134,9 @@ int main(int argc, char** argv) {
         TextRun text{std::make_unique<HeadlessRun>(true), std::make_shared<std::vector<std::string>>()};
         HeadlessRun& run = *text.run;
         run.host.setTimeOfDay(crossnumber::testing::noon);
-        run.host.core().setGameView(
-            {[&run](const DisplayMemory& display) { return crossnumber::screenTextLines(display, run.game.phase()); }, {}, {}, {}, {}});
+        crossnumber::GameView view;
+        view.screenText = [&run](const DisplayMemory& display) { return crossnumber::screenTextLines(display, run.game.phase()); };
+        run.host.core().setGameView(std::move(view));
         run.host.readScreenText(
             [lines = text.lines](int line, const std::string& words) {
                 if (lines->size() < static_cast<std::size_t>(line)) lines->resize(static_cast<std::size_t>(line));
