@@ -140,7 +140,9 @@ int run(int argc, char** argv) {
         std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "crossnumber: %s\n", error.what());
+        std::fputs("crossnumber: ", stderr);
+        std::fputs(error.what(), stderr);
+        std::fputs("\n", stderr);
         return 1;
     }
 }
