@@ -34,9 +34,6 @@ EM_JS(void, crossnumber_onScreenKey, (const char* name, int code, int scanCode),
     Module.crossnumberOnScreenKey(UTF8ToString(name), code, scanCode);
 });
 
-// Tells the page the size of the picture in the canvas's place, in device pixels.
-EM_JS(void, crossnumber_pictureSize, (int width, int height), { Module.crossnumberPictureSize(width, height); });
-
 // The journal's events, to the page's handlers where it set them (JOURNAL-API.md).
 EM_JS(void, crossnumber_journalChanged, (const char* text), {
     if (Module.crossnumberJournalChanged) Module.crossnumberJournalChanged(UTF8ToString(text));
@@ -143,7 +140,9 @@ int run(int argc, char** argv) {
         std::fputs("crossnumber: out of memory\n", stderr);
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "crossnumber: %s\n", error.what());
+        std::fputs("crossnumber: ", stderr);
+        std::fputs(error.what(), stderr);
+        std::fputs("\n", stderr);
         return 1;
     }
 }
@@ -212,12 +211,13 @@ EMSCRIPTEN_KEEPALIVE void crossnumber_focusChanged(int focused) {
     }
 }
 
-// Lays the picture out in the canvas's place on the page (device pixels); the page hears the
-// picture's size back (crossnumberPictureSize). 0 before the program runs, else 1.
-EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int wholeFactorsOnly) {
+// Lays the picture out in the canvas's place on the page (device pixels), as the board's close-up
+// where the whole picture would show an open cell smaller than smallestTouchSide device pixels
+// (0: never); the page hears the picture's size and region back (crossnumberPictureSize) when
+// they change. 0 before the program runs, else 1.
+EMSCRIPTEN_KEEPALIVE int crossnumber_placeCanvas(int width, int height, int wholeFactorsOnly, double smallestTouchSide) {
     if (!crossnumber::page) return 0;
-    const crossnumber::PictureLayout layout = crossnumber::page->placeCanvas(width, height, wholeFactorsOnly != 0);
-    crossnumber_pictureSize(layout.width, layout.height);
+    static_cast<void>(crossnumber::page->placeCanvas(width, height, wholeFactorsOnly != 0, smallestTouchSide));
     return 1;
 }
 

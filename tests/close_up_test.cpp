@@ -90,6 +90,9 @@ TEST(CloseUpLayout, TheRegionIsLaidOutByItsOwnShape) {
     // A region of no pixels is the whole picture.
     EXPECT_EQ(layoutPicture(640, 480, PictureScaling::Fit, {10, 10, 0, 5}), layoutPicture(640, 480));
     EXPECT_EQ(layoutPicture(640, 480, PictureScaling::Fit, {700, 10, 50, 50}), layoutPicture(640, 480));
+    // As large as it goes, also where a whole factor would fill the target well.
+    EXPECT_EQ(layoutPicture(430, 400, PictureScaling::Largest, board), (PictureLayout{2, 0, 2, 430, 396, true, board}));
+    EXPECT_EQ(layoutPicture(416, 384, PictureScaling::Largest, board), (PictureLayout{2, 0, 0, 416, 384, false, board}));
     // Whole factors only: the largest that fits, centred.
     EXPECT_EQ(layoutPicture(1000, 1000, PictureScaling::WholeFactors, board), (PictureLayout{4, 84, 116, 832, 768, false, board}));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,49 @@ TEST(JournalText, RefusesWhatIsNoJournalOfThisVersion) {
         EXPECT_NE(reading.error.find(c.reason), std::string::npos) << reading.error;
         EXPECT_EQ(reading.error.rfind("journal refused: ", 0), 0U) << reading.error;
         EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+    }
+}
+
+// The standard CRC-32 (the one of zip and PNG), to make damaged texts whose checksum still matches.
+std::string withChecksum(const std::string& body) {
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (const char c : body) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1U) != 0 ? (crc >> 1U) ^ 0xEDB88320U : crc >> 1U;
+    }
+    crc = ~crc;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", crc);
+    return body + "~" + hex;
+}
+
+TEST(JournalText, RefusesReadsThatDoNotParseEvenWithAGoodChecksum) {
+    EXPECT_TRUE(readJournalText(withChecksum("CNJ1~p0043TR0K~1(5=~4320000*66~00")).record);
+    struct Case {
+        std::string body;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"CNJ1~~1#5~~", "its reads do not parse"},
+        {"CNJ1~~.=~~", "its reads do not parse"},            // an empty read marked as unchanged
+        {"CNJ1~~5==~~", "its reads do not parse"},
+        {"CNJ1~~*0;~~", "its reads do not parse"},
+        {"CNJ1~~*3000000;~~", "its reads do not parse"},     // more key reads than a journal holds
+        {"CNJ1~~@1,2~~", "its reads do not parse"},
+        {"CNJ1~~&G1~~", "its reads do not parse"},
+        {"CNJ1~~~12*~", "its reads do not parse"},
+        {"CNJ1~~~~0", "its reads do not parse"},
+        {"CNJ1~~~~00,", "its reads do not parse"},
+        {"CNJ1~~~", "its reads do not parse"},
+        {"CNJ1~~~~~r1,2~~~", "its reads do not parse"},
+        {"CNJ1~x12~~~", "its first puzzle is no puzzle id"},
+        {"CNJ1~p00-3~~~", "its first puzzle is no puzzle id"},
+        {"CNJ1~d0~~~", "its first puzzle is no puzzle id"},
+    };
+    for (const Case& c : cases) {
+        const JournalReading reading = readJournalText(withChecksum(c.body));
+        EXPECT_FALSE(reading.record) << c.body;
+        EXPECT_NE(reading.error.find(c.reason), std::string::npos) << c.body << ": " << reading.error;
     }
 }
 

@@ -126,7 +126,8 @@ PictureLayout layoutPicture(int targetWidth, int targetHeight, PictureScaling sc
     layout.height = regionHeight * layout.scale;
     const bool fillsWell = layout.width <= targetWidth && layout.height <= targetHeight &&
                            5 * (targetWidth - layout.width) <= targetWidth && 5 * (targetHeight - layout.height) <= targetHeight;
-    if (scaling == PictureScaling::Fit && !fillsWell && targetWidth > 0 && targetHeight > 0) {
+    if (((scaling == PictureScaling::Fit && !fillsWell) || scaling == PictureScaling::Largest) && targetWidth > 0 &&
+        targetHeight > 0) {
         // The largest picture of the region's shape inside the target.
         const std::int64_t width = targetWidth;
         const std::int64_t height = targetHeight;

@@ -11,8 +11,9 @@ namespace crossnumber {
 inline constexpr int minimumWindowScale = 1;
 inline constexpr int maximumWindowScale = 8;
 
-// How the picture may be enlarged: to fill the space, or by whole factors only.
-enum class PictureScaling { Fit, WholeFactors };
+// How the picture may be enlarged: to fill the space (by a whole factor where that fills it
+// well), by whole factors only, or always as large as the space allows.
+enum class PictureScaling { Fit, WholeFactors, Largest };
 
 // A part of the 640 x 480 picture, in picture pixels: its top-left pixel and its size.
 struct PictureRegion {
@@ -54,6 +55,15 @@ struct PictureLayout {
 [[nodiscard]] PictureLayout layoutPicture(int targetWidth, int targetHeight,
                                           PictureScaling scaling = PictureScaling::Fit,
                                           PictureRegion region = wholePicture);
+
+// What a screen may show enlarged on a small screen: a region of the picture, and the side (in
+// picture pixels) of the smallest thing in it that a finger must hit.
+struct CloseUp {
+    PictureRegion region;
+    int smallestSide = 1;
+
+    friend bool operator==(const CloseUp&, const CloseUp&) = default;
+};
 
 // Whether the layout shows a thing `pictureSide` picture pixels wide with fewer than
 // `minimumSide` target pixels across: too small, say, for a finger on a small screen.

@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleGenerator.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,13 @@ namespace crossnumber {
 
 namespace {
 
-int numericValue(const std::string& text) { return std::stoi(text); }
+// The number a cell's text reads as (its digits). from_chars rather than stoi: no exception path,
+// which the page's build, built without exceptions, would otherwise carry as error printing.
+int numericValue(const std::string& text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 bool isAccepted(const PuzzleGrid& grid, int cell, int number) {
     // Every comparison is made and combined; the order has no effect.

@@ -13,8 +13,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/ScreenSpeech.h"
 #include "machine/Font8x16.h"
 #include "machine/KeyCodes.h"
 #include "pictures/FrameRenderer.h"
@@ -51,6 +53,31 @@ Picture pictureOf(const DisplayMemory& memory, bool showCursor, int scale) {
         picture.rgba.push_back(255);
     }
     return picture;
+}
+
+// A run whose screen text goes through the host core's hand-off, as the page's does: `lines`
+// holds each line as the core last handed it on.
+struct TextRun {
+    std::unique_ptr<HeadlessRun> run;
+    std::shared_ptr<std::vector<std::string>> lines;
+};
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 // The keys the page's test presses, step by step; each state is the one before plus its keys.
@@ -102,6 +129,24 @@ int main(int argc, char** argv) {
         run->run();
         return run;
     };
+    // The same runs with the screen's text handed on by the host core.
+    const auto textRunTo = [](int step) {
+        TextRun text{std::make_unique<HeadlessRun>(true), std::make_shared<std::vector<std::string>>()};
+        HeadlessRun& run = *text.run;
+        run.host.setTimeOfDay(crossnumber::testing::noon);
+        crossnumber::GameView view;
+        view.screenText = [&run](const DisplayMemory& display) { return crossnumber::screenTextLines(display, run.game.phase()); };
+        run.host.core().setGameView(std::move(view));
+        run.host.readScreenText(
+            [lines = text.lines](int line, const std::string& words) {
+                if (lines->size() < static_cast<std::size_t>(line)) lines->resize(static_cast<std::size_t>(line));
+                (*lines)[static_cast<std::size_t>(line - 1)] = words;
+            },
+            {});
+        firstPuzzleMoves(run, step);
+        run.run();
+        return text;
+    };
 
     // The title screen's prompt, shown and hidden.
     save("title-prompt-shown", pictureOf(runTo(0, false, [](HeadlessRun& run) {
@@ -115,6 +160,14 @@ int main(int argc, char** argv) {
     const char* const steps[] = {"board",          "board-6",       "board-6-7", "solution",
                                  "solution-closed", "second-puzzle", "second-puzzle-keypad"};
     for (int step = 0; step < 7; ++step) save(steps[step], pictureOf(runTo(step, true, {})->memory(), false, 1));
+    // The screen's text of each step, for the page to show the same lines.
+    std::string texts;
+    for (int step = 0; step < 8; ++step) {
+        const TextRun text = textRunTo(step);
+        std::string lines;
+        for (const std::string& line : *text.lines) lines += (lines.empty() ? "" : ", ") + jsonString(line);
+        texts += std::string(texts.empty() ? "" : ",\n") + "    \"" + (step < 7 ? steps[step] : "closing") + "\": [" + lines + "]";
+    }
     const auto closing = runTo(7, true, {});
     if (!closing->host.finalScreenHeld()) {
         std::cerr << "web_reference_frames: the closing screen was not reached\n";
@@ -132,7 +185,8 @@ int main(int argc, char** argv) {
         glyphs += "]";
     }
     std::ofstream manifest(folder / "frames.json");
-    manifest << "{\n  \"frames\": {\n" << frames << "\n  },\n  \"glyphs\": [" << glyphs << "]\n}\n";
+    manifest << "{\n  \"frames\": {\n" << frames << "\n  },\n  \"texts\": {\n" << texts << "\n  },\n  \"glyphs\": [" << glyphs
+             << "]\n}\n";
     if (!manifest) {
         std::cerr << "web_reference_frames: cannot write frames.json\n";
         return 1;

@@ -207,6 +207,8 @@ test('every on-screen key leaves the title screen', async () => {
   const { page, context, problems } = await openGameAs(browser, server, devices['Pixel 7 landscape']);
   try {
     for (const name of keyNames) {
+      // The page keeps the game the last key started: each key starts from a fresh one.
+      await page.evaluate(() => localStorage.removeItem('crossnumber.game'));
       await page.reload();
       await waitForRow(page, 30, 'Press Any Key...');
       await page.getByRole('button', { name, exact: true }).tap();

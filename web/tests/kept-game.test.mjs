@@ -71,6 +71,12 @@ test('a kept record that is corrupt, too large or of another version is set asid
     ['another version', JSON.stringify({ ...good, format: 99 }), /^A game kept by another version of the page was set aside/],
     ['too large', JSON.stringify({ ...good, game: { ...good.game, journal: 'J'.repeat(300_000) } }),
       /^A kept game was too large to restore/],
+    // A record the page reads, with a journal the program refuses: a damaged checksum, another
+    // version of the journal.
+    ['a damaged journal', JSON.stringify({ ...good, game: { ...good.game, journal: 'CNJ1~~._~4320000*66~00*2~00000000' } }),
+      /^The kept game could not be restored \(.+\); it was set aside and a new game starts\.$/],
+    ['a journal of another version', JSON.stringify({ ...good, game: { ...good.game, journal: 'CNJ9~~._~4320000*66~00*2~EE7258AE' } }),
+      /^The kept game could not be restored \(.+\); it was set aside/],
   ]) {
     const opened = await openGameWithStored(stored);
     try {
@@ -79,8 +85,10 @@ test('a kept record that is corrupt, too large or of another version is set asid
       const kept = await opened.page.evaluate(() => [localStorage.getItem('crossnumber.setAside'),
         JSON.parse(localStorage.getItem('crossnumber.game')).game.journal]);
       // Set aside (an oversized one dropped), and the page's record is the new game's.
-      assert.equal(kept[0], name === 'too large' ? null : stored, name);
-      assert.notEqual(kept[1], 'J');
+      const setAside = kept[0] === null ? null : journalOf(kept[0]);
+      const storedJournal = journalOf(stored);
+      assert.equal(setAside, name === 'too large' ? null : storedJournal, name);
+      assert.notEqual(kept[1], storedJournal);
       // A reload starts without the line: the record was not offered again.
       await opened.page.reload();
       await waitForPicture(opened.page, titleFrames());
@@ -91,6 +99,15 @@ test('a kept record that is corrupt, too large or of another version is set asid
     }
   }
 });
+
+// A record's journal, or the text itself where it is no record.
+function journalOf(text) {
+  try {
+    return JSON.parse(text).game.journal;
+  } catch {
+    return text;
+  }
+}
 
 // The game page in a context whose storage holds `stored` as the kept game before the first load.
 async function openGameWithStored(stored) {

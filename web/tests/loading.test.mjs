@@ -65,9 +65,10 @@ test('the server sends each file in the best encoding the browser accepts, brotl
   }
 });
 
-// What this page reached: 49.8 KiB of brotli before the title's first frame (the page, its
-// scripts and its program), with a little room. A slow link pays about 0.1 s for each 20 KB more.
-const firstFrameBudget = 51 * 1024;
+// What this page reached: 63.5 KiB of brotli before the title's first frame (the page, its
+// scripts and its program with the journal), with a little room. A slow link pays about 0.1 s
+// for each 20 KB more.
+const firstFrameBudget = 65 * 1024;
 
 test('a first visit costs at most the budget in compressed bytes before the first frame', async (t) => {
   const load = await loadOnce(browser, server.url);

@@ -264,11 +264,12 @@ test('the lock state is taken from the first key after the page gains the keyboa
 });
 
 test('with whole pixels only, the picture is enlarged by the largest whole factor that fits the window', async () => {
-  const { page, context } = await openGame(browser, server, { width: 700, height: 600 });
+  // 800 wide: the title line with its settings takes one line, and 1x fits under it.
+  const { page, context } = await openGame(browser, server, { width: 800, height: 600 });
   try {
     await page.getByLabel('Whole pixels only').check();
     await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
-    for (const [width, height, scale] of [[700, 600, 1], [1400, 1100, 2], [1400, 900, 1], [2100, 1650, 3]]) {
+    for (const [width, height, scale] of [[800, 600, 1], [1400, 1100, 2], [1400, 900, 1], [2100, 1650, 3]]) {
       await page.setViewportSize({ width, height });
       // The page lays the canvas out again on the window's resize event.
       await page.waitForFunction((w) => document.getElementById('screen').style.width === w, `${640 * scale}px`,

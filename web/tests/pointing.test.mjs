@@ -64,7 +64,9 @@ const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout
 for (const [name, options] of viewports) {
   test(`the game by pointing: ${name}`, async () => {
     const hasTouch = options.hasTouch === true;
-    const { page, context, problems } = await openGameAs(browser, server, options);
+    // The whole picture, also where a phone would show the board's close-up (closeup.test.mjs).
+    const { page, context, problems } = await openGameAs(browser, server, options,
+      { initScript: () => localStorage.setItem('crossnumber.closeUp', 'off') });
     // A digit as the player types it: the on-screen key on a touch screen, the keyboard elsewhere.
     const type = (digit) => (hasTouch ? page.getByRole('button', { name: digit, exact: true }).tap()
       : page.keyboard.press(digit));

@@ -110,7 +110,7 @@ export function loadReferences() {
     frames[name] = { name, width, height, rgba, key: pictureKey(width, height, new Uint32Array(rgba.buffer)) };
   }
   fs.rmSync(folder, { recursive: true, force: true });
-  return { frames, glyphs: manifest.glyphs };
+  return { frames, glyphs: manifest.glyphs, texts: manifest.texts };
 }
 
 // The canvas's pixels as they stand.

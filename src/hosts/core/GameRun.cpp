@@ -48,6 +48,12 @@ struct Game {
             [this](const DisplayMemory& display) { return announcer.screenChanged(display, controller); },
             [this] { return controller.phase() == GamePhase::Title; },
             [this](const DisplayMemory& display) { noteAnswer(display); },
+            [this]() -> std::optional<CloseUp> {
+                const std::optional<CloseUpOffer> offer = closeUpOffer(controller.phase());
+                if (!offer) return std::nullopt;
+                const PixelBox& box = offer->box;
+                return CloseUp{{box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1}, offer->smallestCellSide};
+            },
         });
         if (session.journal != nullptr) startJournal(*session.journal);
     }

@@ -51,6 +51,8 @@ void HostCore::presentIfDue() {
 }
 
 void HostCore::show() {
+    // Before the frame goes out, so that it shows as the screen it is asks.
+    platform_.closeUpOffered(view_.closeUp ? view_.closeUp() : std::nullopt);
     frame_.update(*display_, cursorOn_);
     if (!platform_.showFrame(frame_.frame)) {
         presentBlocked_ = true;

@@ -14,6 +14,7 @@
 #include "machine/Host.h"
 #include "machine/KeyTable.h"
 #include "pictures/FrameRenderer.h"
+#include "pictures/PictureScaler.h"
 
 namespace crossnumber {
 
@@ -75,6 +76,8 @@ struct GameView {
     std::function<bool()> onTitleScreen;
     // The display memory changed (seen at a present, whether or not the platform reads text).
     std::function<void(const DisplayMemory&)> screenChanged;
+    // What the screen now shown may show enlarged on a small screen; nothing for the whole picture.
+    std::function<std::optional<CloseUp>()> closeUp;
 };
 
 // The host the game runs on, over a thin platform: what every host does alike, written once.

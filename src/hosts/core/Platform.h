@@ -7,6 +7,7 @@
 #include "hosts/core/HostCommand.h"
 #include "machine/Host.h"
 #include "pictures/FrameRenderer.h"
+#include "pictures/PictureScaler.h"
 
 namespace crossnumber {
 
@@ -65,6 +66,9 @@ public:
     // page, built without exceptions): the platform has told its page of the end, and the core
     // keeps the flow waiting for good, with no timer.
     [[nodiscard]] virtual bool programEnded(int /*status*/) { return false; }
+    // What the screen shown may show enlarged on a small screen (none: the whole picture); told
+    // before each present.
+    virtual void closeUpOffered(const std::optional<CloseUp>& /*closeUp*/) {}
 };
 
 }  // namespace crossnumber

@@ -47,6 +47,12 @@ EM_JS(void, crossnumber_showTextRow, (int row, const char* text), { Module.cross
 // Has the page's live region say the text, politely; lines are separated by '\n'.
 EM_JS(void, crossnumber_announce, (const char* text), { Module.crossnumberAnnounce(UTF8ToString(text)); });
 
+// Tells the page the picture's size in the canvas's place, in device pixels, and the part of the
+// picture it shows: left, top, width and height in picture pixels.
+EM_JS(void, crossnumber_pictureLaidOut, (int width, int height, int left, int top, int regionWidth, int regionHeight), {
+    Module.crossnumberPictureSize(width, height, [left, top, regionWidth, regionHeight]);
+});
+
 // Tells the page that the closing screen stays until a key (or a tap) ends the program.
 EM_JS(void, crossnumber_finalScreenHeld, (), { Module.crossnumberFinalScreenHeld(); });
 
@@ -143,7 +149,8 @@ bool WebHost::showFrame(const NativeFrame& frame) {
     // enlarges it by whole device pixels. Anything else (a smooth fit, the text mode's 640 x 400
     // stretched to the 4:3 picture) is drawn here at the picture's size in device pixels, so that
     // the page need not scale it again.
-    const bool asItIs = !layout_.smooth && frame.width == screenWidth && frame.height == screenHeight;
+    const bool asItIs = !layout_.smooth && layout_.region == wholePicture && frame.width == screenWidth &&
+                        frame.height == screenHeight;
     PictureLayout picture = asItIs ? PictureLayout{} : layout_;
     picture.left = 0;
     picture.top = 0;
@@ -157,19 +164,49 @@ bool WebHost::showFrame(const NativeFrame& frame) {
     return true;
 }
 
-PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly) {
+PictureLayout WebHost::placeCanvas(int width, int height, bool wholeFactorsOnly, double smallestTouchSide) {
     // Larger than this the canvas would cost more than it shows; the page scales it up instead.
     constexpr int largestSide = 8192;
-    width = std::clamp(width, 1, largestSide);
-    height = std::clamp(height, 1, largestSide);
-    PictureLayout layout = layoutPicture(width, height, wholeFactorsOnly ? PictureScaling::WholeFactors : PictureScaling::Fit);
-    // Below 1x there is no whole factor: the picture is scaled down to fit all the same.
-    if (layout.width > width || layout.height > height) layout = layoutPicture(width, height, PictureScaling::Fit);
+    place_ = {std::clamp(width, 1, largestSide), std::clamp(height, 1, largestSide), wholeFactorsOnly,
+              std::max(0.0, smallestTouchSide)};
+    // Told every time: the page sizes the canvas by it, at the device's pixel ratio as it now is.
+    layOut(true);
+    return layout_;
+}
+
+void WebHost::closeUpOffered(const std::optional<CloseUp>& closeUp) {
+    if (closeUp == closeUp_) return;
+    closeUp_ = closeUp;
+    layOut(false);
+}
+
+void WebHost::layOut(bool tellThePage) {
+    const auto fitted = [this](PictureRegion region) {
+        PictureLayout layout = layoutPicture(place_.width, place_.height,
+                                             place_.wholeFactorsOnly ? PictureScaling::WholeFactors : PictureScaling::Fit, region);
+        // Below 1x there is no whole factor: the picture is scaled down to fit all the same.
+        if (layout.width > place_.width || layout.height > place_.height) {
+            layout = layoutPicture(place_.width, place_.height, PictureScaling::Fit, region);
+        }
+        return layout;
+    };
+    PictureLayout layout = fitted(wholePicture);
+    // The close-up where the whole picture would show what a finger must hit too small for it,
+    // as large as the place allows where a whole factor would leave it too small still.
+    if (closeUp_ && showsSmallerThan(layout, closeUp_->smallestSide, place_.smallestTouchSide)) {
+        layout = fitted(closeUp_->region);
+        if (!place_.wholeFactorsOnly && showsSmallerThan(layout, closeUp_->smallestSide, place_.smallestTouchSide)) {
+            layout = layoutPicture(place_.width, place_.height, PictureScaling::Largest, closeUp_->region);
+        }
+    }
     if (!(layout == layout_)) {
         layout_ = layout;
         core_.windowChanged(true);
+    } else if (!tellThePage) {
+        return;
     }
-    return layout;
+    crossnumber_pictureLaidOut(layout.width, layout.height, layout.region.left, layout.region.top, layout.region.width,
+                               layout.region.height);
 }
 
 void WebHost::pointerPress(double x, double y, double viewWidth, double viewHeight) {

@@ -37,14 +37,31 @@ public:
     void awaitingChanged(Awaiting awaiting) override;
     bool programEnded(int status) override;
 
+    void closeUpOffered(const std::optional<CloseUp>& closeUp) override;
+
     // The canvas's place on the page, in device pixels: lays the picture out in it and gives
-    // the layout. Whole factors only where asked and where at least 1x fits.
-    PictureLayout placeCanvas(int width, int height, bool wholeFactorsOnly);
+    // the layout, telling the page its size and the part of the picture shown whenever they
+    // change. Whole factors only where asked and where at least 1x fits. Where the whole picture
+    // would show what a finger must hit with a side below smallestTouchSide device pixels (0:
+    // never), a screen's close-up is shown instead.
+    PictureLayout placeCanvas(int width, int height, bool wholeFactorsOnly, double smallestTouchSide);
     // A press of the pointer on the canvas at (x, y) from its top-left corner, in CSS pixels
     // of a canvas shown viewWidth x viewHeight CSS pixels large.
     void pointerPress(double x, double y, double viewWidth, double viewHeight);
 
 private:
+    // Lays the picture out in the place, whole or as the close-up, and tells the page when the
+    // layout changed (or always, when asked).
+    void layOut(bool tellThePage);
+
+    struct Place {
+        int width = screenWidth;
+        int height = screenHeight;
+        bool wholeFactorsOnly = false;
+        double smallestTouchSide = 0.0;
+    };
+    Place place_;
+    std::optional<CloseUp> closeUp_;
     PictureLayout layout_;                  // the picture in the canvas's place, device pixels
     std::vector<std::uint32_t> picture_;    // the canvas's pixels, RGBA bytes in memory order
 

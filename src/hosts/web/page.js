@@ -42,7 +42,9 @@
   const showFocusHint = () => {
     if (ended || document.body.classList.contains('closing')) return;
     // With the on-screen keys the keyboard's focus does not matter.
-    const focused = document.activeElement === canvas || document.body.classList.contains('keys');
+    // Nor does it while the player copies the link the page shows.
+    const focused = document.activeElement === canvas || document.body.classList.contains('keys') ||
+                    (document.activeElement && document.activeElement.closest('#notes') !== null);
     status.textContent = focused ? '' : 'Click the game to give it the keyboard.';
     status.className = focused ? '' : 'hint';
   };
@@ -67,6 +69,7 @@
   };
   const showKeysBox = document.getElementById('show-keys');
   const wholePixelsBox = document.getElementById('whole-pixels');
+  const closeUpBox = document.getElementById('close-up');
   const touchScreen = () => matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: coarse)').matches ||
                             navigator.maxTouchPoints > 0;
 
@@ -75,22 +78,33 @@
   // The picture as large as its place allows, laid out by the program in device pixels:
   // whole factors where they fill the place well, else a smooth fit.
   const canvasPlace = document.getElementById('place');
-  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels.
-  const sizeCanvas = (pictureWidth, pictureHeight) => {
+  // The picture's size in device pixels, as the program laid it out, shown in CSS pixels; and the
+  // part of the 640 x 480 picture it shows (left, top, width, height), all of it but for the
+  // board's close-up.
+  const sizeCanvas = (pictureWidth, pictureHeight, region = [0, 0, 640, 480]) => {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = pictureWidth / ratio + 'px';
     canvas.style.height = pictureHeight / ratio + 'px';
+    canvas.dataset.region = region.join(' ');
   };
   hooks.crossnumberPictureSize = sizeCanvas;
+  // Where the whole picture would show an open cell smaller than this, in CSS pixels, a board in
+  // play shows its close-up: the part of the picture that holds the grid, enlarged.
+  const fingerSide = 44;
   const layoutCanvas = () => {
     const width = canvasPlace.clientWidth;
     const height = canvasPlace.clientHeight;
-    if (width <= 0 || height <= 0) return;
+    // No room at all: no picture, until there is room again.
+    if (width <= 0 || height <= 0) {
+      canvas.style.width = canvas.style.height = '0px';
+      return;
+    }
     // Drawn at the device's own pixels; the program keeps a place too large for a canvas within
     // its limit, and the picture then shows smaller.
     const ratio = window.devicePixelRatio || 1;
     const placed = running && program._crossnumber_placeCanvas(Math.floor(width * ratio), Math.floor(height * ratio),
-                                                              wholePixelsBox.checked ? 1 : 0);
+                                                              wholePixelsBox.checked ? 1 : 0,
+                                                              closeUpBox.checked ? fingerSide * ratio : 0);
     if (!placed) {
       const pictureWidth = Math.min(width, (height * 4) / 3) * ratio;
       sizeCanvas(pictureWidth, (pictureWidth * 3) / 4);
@@ -105,6 +119,7 @@
   };
   showKeys(setting('keys') ?? touchScreen());
   wholePixelsBox.checked = setting('wholePixels') ?? false;
+  closeUpBox.checked = setting('closeUp') ?? touchScreen();
   // A setting changed, the game has the keyboard again.
   showKeysBox.addEventListener('change', () => {
     keepSetting('keys', showKeysBox.checked);
@@ -117,6 +132,11 @@
     keepSetting('wholePixels', wholePixelsBox.checked);
     canvas.focus();
     layoutCanvas();
+  });
+  closeUpBox.addEventListener('change', () => {
+    keepSetting('closeUp', closeUpBox.checked);
+    layoutCanvas();
+    canvas.focus();
   });
 
   // ---------------------------------------------------------------- full screen
@@ -229,7 +249,8 @@
 
   const onFocusChange = () => {
     if (running) program._crossnumber_focusChanged(document.activeElement === canvas ? 1 : 0);
-    showFocusHint();
+    // Once the focus has arrived where it goes (during a blur it is nowhere yet).
+    queueMicrotask(showFocusHint);
   };
 
   canvas.addEventListener('keydown', onKeyDown);
@@ -473,6 +494,11 @@
       note('start', 'No puzzle has the id "' + asked.asked + '"; this is a puzzle from the clock.');
       return false;
     }
+    // The puzzle of the game in progress: that game goes on (a link opened twice wipes nothing).
+    const same = keeping.inProgress(game) &&
+      (asked.kind === 'puzzle' ? asked.id.toUpperCase() === game.puzzle.toUpperCase()
+                               : game.daily > 0 && asked.date === game.date);
+    if (same) return false;
     if (keeper.keepPrevious(game)) showGameAction();
     pendingDailyDate = asked.kind === 'daily' ? asked.date : '';
     note('start', '');
@@ -531,7 +557,14 @@
   };
 
   // Undo and redo: a fresh program replays the journal the old one hands over.
+  // An empty text follows a kept journal the program could not replay: a fresh game.
   hooks.crossnumberRestart = (text) => {
+    if (text === '') {
+      game = keeping.blankGame();
+      keep();
+      play(game, []);
+      return;
+    }
     game.journal = text;
     game.ended = false;
     keep();
@@ -573,11 +606,12 @@
     if ((running || ended) && program?._crossnumber_redo) program._crossnumber_redo();
     canvas.focus();
   });
-  for (const id of ['undo', 'redo', 'share']) keepFocusOnPress(document.getElementById(id));
+  for (const id of ['undo', 'redo', 'share', 'today']) keepFocusOnPress(document.getElementById(id));
 
   document.getElementById('today').addEventListener('click', (event) => {
     event.preventDefault();
     dealAsked({ kind: 'daily', date: keeping.localDate(new Date()) });
+    canvas.focus();
   });
   window.addEventListener('hashchange', () => {
     const asked = askedForByAddress();
@@ -625,6 +659,8 @@
   // header short; held sideways (or in a short window) the line, setting and all, is a narrow
   // column between the picture and the keys, where a picture limited by the height leaves room.
   const answerSetting = document.getElementById('answer-setting');
+  const closeUpSetting = document.getElementById('close-up-setting');
+  const footerSettings = document.getElementById('footer-settings');
   const puzzleBar = document.getElementById('puzzle-bar');
   const coarsePointer = matchMedia('(pointer: coarse)');
   const sideways = matchMedia('(orientation: landscape) and (pointer: coarse), (orientation: landscape) and (max-height: 500px)');
@@ -634,12 +670,16 @@
       // The lines under the game share the top of such a screen with the title: the page's own
       // lines go into the column too.
       document.getElementById('stage').insertBefore(puzzleBar, document.getElementById('keys'));
-      puzzleBar.append(answerSetting, notesLine);
+      puzzleBar.append(answerSetting, closeUpSetting, notesLine);
     } else {
       document.querySelector('header').append(puzzleBar);
       footer.prepend(notesLine);
-      if (coarsePointer.matches) footer.append(answerSetting);
-      else document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+      if (coarsePointer.matches) {
+        footerSettings.append(answerSetting, closeUpSetting);
+      } else {
+        document.getElementById('settings').insertBefore(answerSetting, fullScreenButton);
+        document.getElementById('settings').insertBefore(closeUpSetting, fullScreenButton);
+      }
     }
     layoutCanvas();
   };
