@@ -16,11 +16,11 @@ bool goesNowhere(DWORD stream) {
 }  // namespace
 
 void useParentConsole() {
-    const bool output = goesNowhere(STD_OUTPUT_HANDLE);
-    const bool error = goesNowhere(STD_ERROR_HANDLE);
-    if ((output || error) && AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
-        if (output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
-        if (error) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+    const StreamsFromParentConsole streams =
+        streamsFromParentConsole(goesNowhere(STD_OUTPUT_HANDLE), goesNowhere(STD_ERROR_HANDLE));
+    if (streams.any() && AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+        if (streams.output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
+        if (streams.error) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
     }
     // The runtime buffers standard error that goes to a pipe or a file; messages are to show
     // when they are written, as on Linux.

@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "hosts/sdl/QuitSignals.h"
+#include "hosts/sdl/windows/QuitEvents.h"
 
 namespace crossnumber {
 
@@ -19,7 +20,9 @@ namespace {
 // The handler runs on a thread of its own, which Windows starts for each event.
 std::atomic<int> firstSignal{0};
 
-int signalOf(DWORD event) {
+}  // namespace
+
+int quitSignalOfConsoleEvent(unsigned long event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
@@ -33,8 +36,10 @@ int signalOf(DWORD event) {
     }
 }
 
+namespace {
+
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    const int number = signalOf(event);
+    const int number = quitSignalOfConsoleEvent(event);
     if (number == 0) return FALSE;
     int none = 0;
     firstSignal.compare_exchange_strong(none, number);
