@@ -63,7 +63,7 @@ TEST(WindowTitle, SaysThatAnyKeyStartsAndThatAnyKeyEndsTheGame) {
                 name = windowName(display, *window);
                 return name.starts_with(start) && name.ends_with(end) && name.size() >= start.size() + end.size();
             },
-            10s);
+            patience);
     };
     EXPECT_TRUE(titled(title + " - press any key to start", "")) << "the title screen's window is named \"" << name << "\"";
     ASSERT_TRUE(display.pressKeys(*window, {"space"}));
@@ -75,7 +75,7 @@ TEST(WindowTitle, SaysThatAnyKeyStartsAndThatAnyKeyEndsTheGame) {
         << "the closing screen's window is named \"" << name << "\"";
     // The window may go with the key's press, before its release.
     display.sendKey(*window, "space");
-    EXPECT_EQ(process->wait(10s), 0);
+    EXPECT_EQ(process->wait(patience), 0);
 }
 
 // Without a window manager nobody else moves the window back: four round trips, each back to
@@ -88,19 +88,19 @@ TEST(BareFullscreen, LeavingPutsTheWindowBackWhereItWas) {
     std::optional<Window> window;
     ASSERT_NO_FATAL_FAILURE(startProgramOn(display, {"--scale", "1"}, process, window));
     const Size windowed{640, 480};
-    ASSERT_TRUE(eventually([&] { return display.windowSize(*window) == windowed; }, 10s));
+    ASSERT_TRUE(eventually([&] { return display.windowSize(*window) == windowed; }, patience));
     std::optional<Place> before;
     ASSERT_TRUE(eventually(
         [&] {
             before = windowPlace(display, *window);
             return before && !(*before == Place{0, 0});
         },
-        10s))
+        patience))
         << "the window opened at the screen's corner, where a fault would put it too";
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE("round trip " + std::to_string(round));
         ASSERT_TRUE(display.pressKeys(*window, {"F11"}));
-        EXPECT_TRUE(eventually([&] { return display.windowSize(*window) == options.screen; }, 10s))
+        EXPECT_TRUE(eventually([&] { return display.windowSize(*window) == options.screen; }, patience))
             << "fullscreen: the window is " << display.windowSize(*window).value_or(Size{});
         ASSERT_TRUE(display.pressKeys(*window, {"F11"}));
         std::optional<Place> after;
@@ -109,7 +109,7 @@ TEST(BareFullscreen, LeavingPutsTheWindowBackWhereItWas) {
                 after = windowPlace(display, *window);
                 return display.windowSize(*window) == windowed && after == before;
             },
-            10s))
+            patience))
             << "back from fullscreen the window is " << display.windowSize(*window).value_or(Size{}) << " at "
             << after.value_or(Place{}) << ", not at " << *before;
     }

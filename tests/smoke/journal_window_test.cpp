@@ -50,21 +50,21 @@ protected:
         arguments.insert(arguments.begin(), {"--scale", "1", "--integer-scaling"});
         ASSERT_NO_FATAL_FAILURE(startProgramOn(display_, arguments, process_, window_));
         ASSERT_TRUE(display_.waitForPicture(
-            *window_, wholePicture, [](const Picture& p) { return p.count(black) != static_cast<int>(p.pixels.size()); }, 10s));
+            *window_, wholePicture, [](const Picture& p) { return p.count(black) != static_cast<int>(p.pixels.size()); }, patience));
         ASSERT_TRUE(display_.pressKeys(*window_, {"Escape"}));
         ASSERT_TRUE(waitForBoard(display_, *window_));
     }
 
     // Waits until the window shows this picture.
     ::testing::AssertionResult shows(const Picture& wanted) const {
-        const auto seen = display_.waitForPicture(*window_, wholePicture, [&](const Picture& p) { return p == wanted; }, 10s);
+        const auto seen = display_.waitForPicture(*window_, wholePicture, [&](const Picture& p) { return p == wanted; }, patience);
         if (seen && *seen == wanted) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the window shows another picture";
     }
 
     // Waits until the window's title names the puzzle.
     ::testing::AssertionResult titled(const std::string& words) const {
-        if (display_.findWindow(title + " - " + words, 10s)) return ::testing::AssertionSuccess();
+        if (display_.findWindow(title + " - " + words, patience)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no window titled \"" << title << " - " << words << "\"";
     }
 
@@ -80,17 +80,17 @@ TEST_F(JournalWindowTest, APuzzleIdDealsItsBoardAndCtrlZTakesBackADigitAndANewPu
     EXPECT_TRUE(titled("puzzle " + std::string(noonId)));
 
     ASSERT_TRUE(display_.pressKeys(*window_, {"5"}));
-    ASSERT_TRUE(display_.waitForPicture(*window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, 5s));
+    ASSERT_TRUE(display_.waitForPicture(*window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, patience));
     ASSERT_TRUE(display_.pressKeys(*window_, {"ctrl+z"}));
     EXPECT_TRUE(shows(board)) << "Ctrl+Z did not take back the digit";
 
     ASSERT_TRUE(display_.pressKeys(*window_, {"5", "p"}));
     const auto fresh = display_.waitForPicture(
-        *window_, wholePicture, [&](const Picture& p) { return p != board && p.at(600, 300) == lightGrey; }, 10s);
+        *window_, wholePicture, [&](const Picture& p) { return p != board && p.at(600, 300) == lightGrey; }, patience);
     ASSERT_TRUE(fresh && *fresh != board);
     ASSERT_TRUE(display_.pressKeys(*window_, {"ctrl+z"}));
     const auto back = display_.waitForPicture(
-        *window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, 10s);
+        *window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, patience);
     EXPECT_TRUE(back && back->count(lightGreen) > 0) << "Ctrl+Z did not bring back the puzzle with its digit";
     EXPECT_TRUE(titled("puzzle " + std::string(noonId)));
     ASSERT_TRUE(display_.pressKeys(*window_, {"ctrl+z"}));
@@ -100,7 +100,7 @@ TEST_F(JournalWindowTest, APuzzleIdDealsItsBoardAndCtrlZTakesBackADigitAndANewPu
 TEST_F(JournalWindowTest, CtrlZOnTheClosingScreenReturnsToTheBoard) {
     ASSERT_NO_FATAL_FAILURE(start({"--puzzle", std::string(noonId)}));
     ASSERT_TRUE(display_.pressKeys(*window_, {"5"}));
-    ASSERT_TRUE(display_.waitForPicture(*window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, 5s));
+    ASSERT_TRUE(display_.waitForPicture(*window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, patience));
     const auto typed = display_.capture(*window_, wholePicture);
     ASSERT_TRUE(typed);
     ASSERT_TRUE(display_.pressKeys(*window_, {"q"}));
@@ -130,7 +130,7 @@ TEST(JournalCommandLine, ABadIdOrDateGetsOneLineAndStatusTwo) {
     for (const Case& c : cases) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), 10s);
+        const auto result = runCommand(argv, programEnvironment(cleanEnvironment()), patience);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 2);
         EXPECT_EQ(withLinuxLineEnds(result->error), c.error);

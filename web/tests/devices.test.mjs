@@ -247,6 +247,34 @@ test('after one visit the page starts again without a network', async () => {
   }
 });
 
+// Links and loaders may add a query string to a file's name: offline, the kept file answers it.
+test('offline, a kept file asked for with a query string is answered from the cache', async () => {
+  const { page, context, problems } = await openGameAs(browser, server, desktop(1024, 768));
+  try {
+    await waitForRow(page, 30, 'Press Any Key...');
+    await waitForOfflineCache(page);
+    await context.setOffline(true);
+    const answers = await page.evaluate(() => Promise.all(['crossnumber.wasm', 'crossnumber.wasm?v=2', './',
+      './?from=a-link', 'index.html?x=1&y=2'].map(async (name) => {
+      try {
+        const response = await fetch(name);
+        return [response.status, (await response.arrayBuffer()).byteLength];
+      } catch (error) {
+        return [String(error), 0];
+      }
+    })));
+    const [wasm, wasmAsked, pageItself, pageAsked, indexAsked] = answers;
+    assert.equal(wasm[0], 200);
+    assert.deepEqual(wasmAsked, wasm, 'crossnumber.wasm?v=2');
+    assert.equal(pageItself[0], 200);
+    assert.deepEqual(pageAsked, pageItself, './?from=a-link');
+    assert.equal(indexAsked[0], 200, 'index.html?x=1&y=2');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a new build replaces the cache of the old one', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'crossnumber-build-'));
   fs.cpSync(pageFolder, folder, { recursive: true });

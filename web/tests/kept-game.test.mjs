@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, loadReferences, openGame, startServer, waitForPicture, waitForRow } from './support.mjs';
+import { launchBrowser, loadReferences, openGame, patience, startServer, waitForPicture, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -24,7 +24,7 @@ after(async () => {
 const titleFrames = () => [frames['title-prompt-shown'], frames['title-prompt-hidden']];
 const notesText = (page) => page.locator('#notes').textContent();
 const waitForNote = (page, pattern) => page.waitForFunction((source) => new RegExp(source).test(
-  document.getElementById('notes').textContent), pattern.source, { polling: 100, timeout: 10_000 }).catch(async () => {
+  document.getElementById('notes').textContent), pattern.source, { polling: 100, timeout: patience }).catch(async () => {
   throw new Error(`the lines beside the picture never matched ${pattern}; they read "${await notesText(page)}"`);
 });
 const canvasBox = (page) => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());

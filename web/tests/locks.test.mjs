@@ -130,6 +130,35 @@ test('the board keeps NumLock off across focus changes; a change made elsewhere 
   }
 });
 
+// A key held down while the canvas loses the keyboard is let go: the browser's repeats of it
+// once the canvas has the keyboard again move nothing. A digit typed after them lands where
+// the cursor stood.
+test('a key held when the canvas loses the keyboard does not repeat when it comes back', async () => {
+  const { page, context, problems } = await openPage();
+  const key = (type, init) => page.locator('#screen').evaluate((canvas, [t, i]) => {
+    canvas.dispatchEvent(new KeyboardEvent(t, { ...i, bubbles: true, cancelable: true }));
+  }, [type, init]);
+  try {
+    await openBoard(page, false);
+    const start = cursorIn(await canvasPicture(page));
+    await key('keydown', { key: 'ArrowRight', code: 'ArrowRight' });
+    const moved = await waitForPictureMatching(page, (p) => {
+      const at = cursorIn(p);
+      return at && (at.row !== start.row || at.column !== start.column) && at;
+    }, 'the cursor moved by Right');
+    await focusAwayAndBack(page);
+    for (let i = 0; i < 3; ++i) await key('keydown', { key: 'ArrowRight', code: 'ArrowRight', repeat: true });
+    await key('keyup', { key: 'ArrowRight', code: 'ArrowRight' });
+    await press(page, { key: '5', code: 'Digit5' });
+    await waitForPictureMatching(page, (p) => digitIn(p, moved.row, moved.column),
+      `the 5 in (${moved.row}, ${moved.column}), where the cursor stood when the keyboard went`);
+    assert.deepEqual(cursorIn(await canvasPicture(page)), moved);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('no timer runs while the board waits, and a key still reaches the screen', async () => {
   const { page, context, problems } = await openPage();
   try {

@@ -283,6 +283,39 @@ test('with whole pixels only, the picture is enlarged by the largest whole facto
   }
 });
 
+// Below 1x there is no whole factor: the picture shrinks to fit all the same, also where only
+// one side of its place is too small for it.
+test('with whole pixels only, a place too small on one side only shrinks the picture to fit it', async () => {
+  const { page, context } = await openGame(browser, server, { width: 1000, height: 700 });
+  try {
+    await page.getByLabel('Whole pixels only').check();
+    for (const [width, height] of [[1000, 420], [560, 1000], [1000, 700]]) {
+      await page.setViewportSize({ width, height });
+      // The page lays the canvas out again on the window's resize event.
+      const fits = () => page.evaluate(() => {
+        const canvas = document.getElementById('screen').getBoundingClientRect();
+        const place = document.getElementById('place').getBoundingClientRect();
+        return { canvas: canvas.toJSON(), place: place.toJSON(),
+          inside: canvas.width > 0 && canvas.left >= place.left - 0.5 && canvas.right <= place.right + 0.5 &&
+            canvas.top >= place.top - 0.5 && canvas.bottom <= place.bottom + 0.5 &&
+            Math.abs(canvas.width * 3 - canvas.height * 4) <= 4 };
+      });
+      await page.waitForFunction(() => {
+        const canvas = document.getElementById('screen').getBoundingClientRect();
+        const place = document.getElementById('place').getBoundingClientRect();
+        return canvas.right <= place.right + 0.5 && canvas.bottom <= place.bottom + 0.5;
+      }, null, { timeout: patience }).catch(() => {});
+      const { canvas, place, inside } = await fits();
+      assert.ok(inside, `${width} x ${height}: the canvas ${JSON.stringify(canvas)} in its place ${JSON.stringify(place)}`);
+      // The place of the last size holds the picture at 1x: whole pixels again.
+      if (place.width >= 640 && place.height >= 480) assert.equal(canvas.width, 640, `${width} x ${height}`);
+      else assert.ok(canvas.width < 640, `${width} x ${height}`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 test('the page downloads less than 1 MB', async (t) => {
   const { page, context } = await openGame(browser, server);
   try {

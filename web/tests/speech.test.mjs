@@ -103,6 +103,32 @@ test('the screen text is the whole screen and no more after every change, and th
   }
 });
 
+// A screen reader reads a live region when its text changes: the same words said again must
+// still change it, or the second time goes unheard.
+test('the live region changes when it says the same words again', async () => {
+  const { page, context, problems } = await openGame(browser, server);
+  const press = (key) => page.locator('#screen').press(key);
+  const rawText = () => page.evaluate(() => document.getElementById('announcement').textContent);
+  try {
+    await waitForRow(page, 30, 'Press Any Key...');
+    await press('x');
+    await waitForAnnouncement(page, 'New puzzle.\nRow 1, column 2: hidden');
+    // Another new puzzle: the same words, once its board is drawn.
+    const first = await rawText();
+    const firstRow = await page.locator('#screen-text p').nth(6).textContent();
+    await press('p');
+    await page.waitForFunction((row) => document.querySelectorAll('#screen-text p')[6].textContent !== row, firstRow,
+      { timeout: patience });
+    await page.waitForFunction((before) => document.getElementById('announcement').textContent !== before, first,
+      { timeout: patience }).catch(() => {});
+    assert.notEqual(await rawText(), first, 'the second "New puzzle." left the live region as it was');
+    assert.equal(await announcementText(page), 'New puzzle.\nRow 1, column 2: hidden');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // The move table's own steps from the start cell (row 1, column 2): Left to (2, 1), Right to
 // (2, 3), Up to (4, 3), Down back to (2, 3). Each digit key types its own digit.
 test('each on-screen key does what its keyboard key does', async () => {

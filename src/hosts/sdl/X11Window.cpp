@@ -169,27 +169,23 @@ std::optional<X11Area> x11MonitorOf(SDL_Window* window) {
                           &middleY, &child);
     XWindowAttributes rootAttributes{};
     if (XGetWindowAttributes(display, root, &rootAttributes) == 0) return std::nullopt;
-    std::optional<X11Area> found;
+    std::vector<X11Area> monitors;
     int eventBase = 0;
     int errorBase = 0;
     if (XRRQueryExtension(display, &eventBase, &errorBase) != 0) {
         if (XRRScreenResources* const resources = XRRGetScreenResourcesCurrent(display, root)) {
-            for (int i = 0; i < resources->ncrtc && !found; ++i) {
+            for (int i = 0; i < resources->ncrtc; ++i) {
                 XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
                 if (crtc == nullptr) continue;
-                const X11Area area{crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
-                // An active output whose area holds the window's middle.
-                if (crtc->mode != None && area.width > 0 && area.height > 0 && middleX >= area.x &&
-                    middleX < area.x + area.width && middleY >= area.y && middleY < area.y + area.height) {
-                    found = area;
+                if (crtc->mode != None) {
+                    monitors.push_back({crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)});
                 }
                 XRRFreeCrtcInfo(crtc);
             }
             XRRFreeScreenResources(resources);
         }
     }
-    if (!found) found = X11Area{0, 0, rootAttributes.width, rootAttributes.height};
-    return found;
+    return monitorHolding(monitors, middleX, middleY, {0, 0, rootAttributes.width, rootAttributes.height});
 }
 
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height) {

@@ -47,6 +47,18 @@ struct X11Area {
 // names none.
 [[nodiscard]] std::optional<X11Area> x11MonitorOf(SDL_Window* window);
 
+// The monitor that shows a point of the screen, such as a window's middle: the first of the
+// monitors switched on whose area holds it, or the whole screen where none does.
+[[nodiscard]] inline X11Area monitorHolding(const std::vector<X11Area>& monitors, int x, int y, const X11Area& screen) {
+    for (const X11Area& area : monitors) {
+        if (area.width > 0 && area.height > 0 && x >= area.x && x < area.x + area.width && y >= area.y &&
+            y < area.y + area.height) {
+            return area;
+        }
+    }
+    return screen;
+}
+
 // Places the window over the whole rectangle, as a window manager does for fullscreen.
 void x11MoveResize(SDL_Window* window, int x, int y, int width, int height);
 
