@@ -270,6 +270,15 @@ TEST(JournalReplay, AJournalWhoseReadsDoNotFitIsReportedNotPlayedOn) {
     replay.journal.onReplayFailed([&reason](const std::string& why) { reason = why; });
     replay.run->run();
     EXPECT_NE(reason.find("journal refused: its clock readings ran out"), std::string::npos) << reason;
+
+    // A key read after the game has ended.
+    JournalRecord afterTheEnd = noonDigitsThen("q").journal.record();
+    afterTheEnd.reads.inputs.push_back(JournalInput{PlayerInput{"5", std::nullopt}, 0, true});
+    JournaledRun ended(afterTheEnd, false);
+    reason.clear();
+    ended.journal.onReplayFailed([&reason](const std::string& why) { reason = why; });
+    ended.run->run();
+    EXPECT_NE(reason.find("journal refused: its game ended while it still had other reads"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -352,7 +352,10 @@ JournalReading readJournalText(std::string_view text) {
     }
     const std::string_view tag = text.substr(0, text.find('~'));
     if (tag != journalVersionTag) {
-        if (tag.size() > 3 && tag.substr(0, 3) == journalVersionTag.substr(0, 3)) {
+        const std::string_view version = tag.substr(std::min<std::size_t>(3, tag.size()));
+        const bool versioned = tag.substr(0, 3) == journalVersionTag.substr(0, 3) && !version.empty() && version.size() <= 12 &&
+                               std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (versioned) {
             return refuse("it is of version " + std::string(tag.substr(3, 12)) + ", and this program reads version " +
                           std::string(journalVersionTag.substr(3)));
         }
@@ -431,7 +434,8 @@ void Journal::checkUsedUpTogether(std::string_view kind) {
     record_.reads.flags.resize(nextFlags_);
     record_.redo.clear();
     if (failed_) {
-        failed_("journal refused: its " + std::string(kind) + " ran out while it still had other reads, so it is no game of this program");
+        failed_("journal refused: its " + std::string(kind) +
+                (kind == "game" ? " ended" : " ran out") + " while it still had other reads, so it is no game of this program");
     }
 }
 
@@ -514,6 +518,8 @@ void Journal::keyboardFlagsRead(std::uint8_t flags) {
 }
 
 void Journal::finalScreenHeld() {
+    // The game has ended: reads still recorded belong to no game of this program.
+    checkUsedUpTogether("game");
     settlePendingInput();
     reportChange();
 }

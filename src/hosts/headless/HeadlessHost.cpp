@@ -77,8 +77,9 @@ void HeadlessHost::present(const DisplayMemory& display) {
 PlayerInput HeadlessHost::nextInput(KeyWait wait) {
     ++keyReads_;
     if (wait == KeyWait::untilInput) ++blockingKeyReads_;
-    // A replay gives the game its recorded reads, whatever the script holds.
-    if (core_.replaying()) return core_.nextInput(wait);
+    // A replay gives the game its recorded reads, whatever the script holds. Without waiting: a
+    // replay whose reads do not fit goes on live from here, and the script may hold nothing.
+    if (core_.replaying()) return core_.nextInput(KeyWait::none);
     deliverDueEvents();
     if (scriptRefill_ && scriptUsedUp() && idlePolls_ >= idlePollsBeforeStop_) {
         scriptTime_ = std::max(scriptTime_, now_);
