@@ -1,4 +1,4 @@
-// A run of games on a journal, on the host core over a platform that keeps every frame shown:
+// A run of games on a journal, on the host core over a platform that keeps every frame shown (ScriptedPlatform):
 // a restore's first frame is the restored screen, and Ctrl+Z restarts the game natively.
 
 #include <gtest/gtest.h>
@@ -16,68 +16,14 @@
 #include "hosts/core/Journal.h"
 #include "hosts/core/Platform.h"
 #include "machine/KeyCodes.h"
+#include "support/ScriptedPlatform.h"
 
 namespace crossnumber {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Thrown where the core would wait for input that can never come: the test's end.
-struct NothingMore {};
-
-// A platform with a virtual clock and events scheduled on it; it keeps the frames it shows.
-class FramePlatform final : public Platform {
-public:
-    void at(PlatformTime due, std::function<void(HostCore&)> event) { events_.emplace_back(due, std::move(event)); }
-
-    [[nodiscard]] PlatformTime now() const override { return now_; }
-    void takeEvents() override { deliver(); }
-    void waitForEvents(std::optional<PlatformTime> timeout) override {
-        std::optional<PlatformTime> until;
-        if (timeout) until = now_ + *timeout;
-        if (!events_.empty() && (!until || events_.front().first < *until)) until = events_.front().first;
-        if (!until) throw NothingMore{};
-        now_ = std::max(now_, *until);
-        deliver();
-    }
-    bool showFrame(const NativeFrame& frame) override {
-        frames.push_back({now_, frame.pixels});
-        return true;
-    }
-    [[nodiscard]] bool pictureHidden() const override { return false; }
-    TimeOfDay localTime() override { return {12, 0, 0, 0}; }
-    [[nodiscard]] bool inputMayArrive() const override { return !events_.empty(); }
-
-    // The frame last shown before a time.
-    [[nodiscard]] const std::vector<std::uint32_t>& shownBefore(PlatformTime time) const {
-        const Frame* last = &frames.front();
-        for (const Frame& frame : frames) {
-            if (frame.time < time) last = &frame;
-        }
-        return last->pixels;
-    }
-
-    struct Frame {
-        PlatformTime time;
-        std::vector<std::uint32_t> pixels;
-    };
-    HostCore core{*this};
-    std::vector<Frame> frames;
-
-private:
-    void deliver() {
-        while (!events_.empty() && events_.front().first <= now_) {
-            auto event = std::move(events_.front().second);
-            events_.pop_front();
-            event(core);
-        }
-    }
-
-    PlatformTime now_{0};
-    std::deque<std::pair<PlatformTime, std::function<void(HostCore&)>>> events_;
-};
-
-void runUntilNothingMore(FramePlatform& platform, Journal& journal, SessionEvents events = {}) {
+void runUntilNothingMore(ScriptedPlatform& platform, Journal& journal, SessionEvents events = {}) {
     EXPECT_THROW((void)runGame(platform.core, &journal, std::move(events)), NothingMore);
 }
 
@@ -87,7 +33,7 @@ KeyDownEvent ctrlZ() { return {{keyPlace::z, -1, false, true, false, false}, U'z
 constexpr std::uint32_t lightGrey = 0xAAAAAA;
 
 TEST(GameRunJournal, ARestoredGameShowsTheRestoredScreenFirst) {
-    FramePlatform played;
+    ScriptedPlatform played{true};
     played.at(0s, [](HostCore& core) { core.pressKey(" "); });
     played.at(1s, [](HostCore& core) { core.pressKey("5"); });
     played.at(2s, [](HostCore& core) { core.pressKey(extendedKey(scan::right)); });
@@ -95,7 +41,7 @@ TEST(GameRunJournal, ARestoredGameShowsTheRestoredScreenFirst) {
     runUntilNothingMore(played, journal);
     const JournalRecord record = journal.record();
 
-    FramePlatform restored;
+    ScriptedPlatform restored{true};
     Journal replayed(record);
     runUntilNothingMore(restored, replayed);
     ASSERT_FALSE(restored.frames.empty());
@@ -104,7 +50,7 @@ TEST(GameRunJournal, ARestoredGameShowsTheRestoredScreenFirst) {
 }
 
 TEST(GameRunJournal, CtrlZRestartsTheGameOnTheScreenBeforeTheInput) {
-    FramePlatform platform;
+    ScriptedPlatform platform{true};
     platform.at(0s, [](HostCore& core) { core.pressKey(" "); });
     platform.at(1s, [](HostCore& core) { core.pressKey("5"); });
     platform.at(2s, [](HostCore& core) { core.pressKey("p"); });

@@ -20,67 +20,12 @@
 #include "machine/Host.h"
 #include "machine/KeyTable.h"
 #include "support/HeadlessRun.h"
+#include "support/ScriptedPlatform.h"
 
 namespace crossnumber {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Thrown where the core would wait for input that can never come.
-struct NothingMore {};
-
-// A platform with a virtual clock and events scheduled on it, handed to the core as they fall
-// due; it counts its waits and the frames shown.
-class ScriptedPlatform final : public Platform {
-public:
-    void at(PlatformTime due, std::function<void(HostCore&)> event) {
-        auto place = events_.begin();
-        while (place != events_.end() && place->first <= due) ++place;
-        events_.insert(place, {due, std::move(event)});
-    }
-
-    [[nodiscard]] PlatformTime now() const override { return now_; }
-    void takeEvents() override { deliver(); }
-    void waitForEvents(std::optional<PlatformTime> timeout) override {
-        if (timeout) {
-            ++timedWaits;
-        } else {
-            ++untimedWaits;
-        }
-        std::optional<PlatformTime> until;
-        if (timeout) until = now_ + *timeout;
-        if (!events_.empty() && (!until || events_.front().first < *until)) until = events_.front().first;
-        if (!until) throw NothingMore{};
-        now_ = std::max(now_, *until);
-        deliver();
-    }
-    bool showFrame(const NativeFrame& /*frame*/) override {
-        ++shown;
-        return true;
-    }
-    [[nodiscard]] bool pictureHidden() const override { return false; }
-    TimeOfDay localTime() override { return {12, 0, 0, 0}; }
-    [[nodiscard]] bool inputMayArrive() const override { return !events_.empty(); }
-    void carryOut(HostCommand command) override { carriedOut.push_back(command); }
-
-    HostCore core{*this};
-    int timedWaits = 0;
-    int untimedWaits = 0;
-    int shown = 0;
-    std::vector<HostCommand> carriedOut;
-
-private:
-    void deliver() {
-        while (!events_.empty() && events_.front().first <= now_) {
-            auto event = std::move(events_.front().second);
-            events_.pop_front();
-            event(core);
-        }
-    }
-
-    PlatformTime now_{0};
-    std::deque<std::pair<PlatformTime, std::function<void(HostCore&)>>> events_;
-};
 
 KeyStroke stroke(int place, bool shift = false, bool ctrl = false, bool alt = false, bool repeat = false) {
     return {place, -1, shift, ctrl, alt, repeat};
