@@ -20,6 +20,7 @@
 
 #include "hosts/core/GameRun.h"
 #include "hosts/core/Journal.h"
+#include "hosts/sdl/LocalTime.h"
 #include "hosts/sdl/QuitSignals.h"
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/sdl/WindowOptions.h"
@@ -58,20 +59,14 @@ void openClosedStandardStreams() {
 #endif
 }
 
-// Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
-// of its own, reported on standard error.
 // Today's date on the local calendar, which says which puzzle is the day's.
 crossnumber::CalendarDate localDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = crossnumber::localCalendarTime(std::time(nullptr));
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// Prints the text of an early exit; a failed write (a full disk, a closed pipe) is an error
+// of its own, reported on standard error.
 int finishEarly(const crossnumber::OptionsExit& exit) {
     std::FILE* stream = exit.stream == crossnumber::OutputStream::StandardError ? stderr : stdout;
     errno = 0;

@@ -11,6 +11,7 @@
 
 #include "machine/DisplayMemory.h"
 #include "hosts/sdl/KeyTranslation.h"
+#include "hosts/sdl/LocalTime.h"
 #include "pictures/PictureScaler.h"
 #include "hosts/sdl/WindowIcon.h"
 
@@ -419,12 +420,7 @@ TimeOfDay SdlHost::localTime() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = localCalendarTime(seconds);
     const auto fraction = duration_cast<milliseconds>(now - system_clock::from_time_t(seconds)).count();
     return {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(std::clamp<long long>(fraction / 10, 0, 99))};
 }
