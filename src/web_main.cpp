@@ -34,7 +34,7 @@ EM_JS(void, crossnumber_onScreenKey, (const char* name, int code, int scanCode),
     Module.crossnumberOnScreenKey(UTF8ToString(name), code, scanCode);
 });
 
-// The journal's events, to the page's handlers where it set them (JOURNAL-API.md).
+// The journal's events, to the handlers the page sets on each instance (page.js, "keeping the game").
 EM_JS(void, crossnumber_journalChanged, (const char* text), {
     if (Module.crossnumberJournalChanged) Module.crossnumberJournalChanged(UTF8ToString(text));
 });
