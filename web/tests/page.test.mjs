@@ -300,10 +300,14 @@ test('with whole pixels only, a place too small on one side only shrinks the pic
             canvas.top >= place.top - 0.5 && canvas.bottom <= place.bottom + 0.5 &&
             Math.abs(canvas.width * 3 - canvas.height * 4) <= 4 };
       });
+      // Wait for the whole expected layout, not only for a canvas that fits: the last size's
+      // place holds the picture at 1x, and the smaller canvas of the size before it fits too.
       await page.waitForFunction(() => {
         const canvas = document.getElementById('screen').getBoundingClientRect();
         const place = document.getElementById('place').getBoundingClientRect();
-        return canvas.right <= place.right + 0.5 && canvas.bottom <= place.bottom + 0.5;
+        const fitsInside = canvas.right <= place.right + 0.5 && canvas.bottom <= place.bottom + 0.5;
+        const roomForOne = place.width >= 640 && place.height >= 480;
+        return fitsInside && (roomForOne ? canvas.width === 640 : canvas.width < 640);
       }, null, { timeout: patience }).catch(() => {});
       const { canvas, place, inside } = await fits();
       assert.ok(inside, `${width} x ${height}: the canvas ${JSON.stringify(canvas)} in its place ${JSON.stringify(place)}`);
