@@ -20,15 +20,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window's name as the server has it (WM_NAME); empty when it has none.
-std::string windowName(const VirtualDisplay& display, Window window) {
+// The window's names as the server has them: the UTF-8 one window managers show
+// (_NET_WM_NAME) and the old ASCII one (WM_NAME); empty when it has none.
+struct WindowNames {
+    std::string shown;
+    std::string plain;
+};
+WindowNames windowNames(const VirtualDisplay& display, Window window) {
+    Display* const connection = display.connection();
+    WindowNames names;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(connection, "UTF8_STRING", False), &type, &format, &items, &remaining,
+                           &data) == Success &&
+        data != nullptr) {
+        names.shown.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data != nullptr) XFree(data);
     XTextProperty property{};
-    std::string name;
-    if (XGetWMName(display.connection(), window, &property) != 0 && property.value != nullptr) {
-        name.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+    if (XGetWMName(connection, window, &property) != 0 && property.value != nullptr) {
+        names.plain.assign(reinterpret_cast<const char*>(property.value), property.nitems);
         XFree(property.value);
     }
-    return name;
+    return names;
 }
 
 struct Place {
@@ -55,24 +73,35 @@ TEST(WindowTitle, SaysThatAnyKeyStartsAndThatAnyKeyEndsTheGame) {
     std::optional<ChildProcess> process;
     std::optional<Window> window;
     ASSERT_NO_FATAL_FAILURE(startProgramOn(display, {"--scale", "1"}, process, window));
-    std::string name;
-    // The name as it ends, after the program's name and the puzzle's id.
-    const auto titled = [&](const std::string& start, const std::string& end) {
+    WindowNames names;
+    // The name as it starts and ends, around the puzzle's id: the parts joined by an em dash in
+    // the name shown, by a hyphen in the ASCII one.
+    const auto titled = [&](const std::vector<std::string>& start, const std::vector<std::string>& end) {
+        const auto joined = [](const std::vector<std::string>& parts, const std::string& separator) {
+            std::string text;
+            for (const std::string& part : parts) text += separator + part;
+            return text;
+        };
+        const auto fits = [&](const std::string& name, const std::string& separator) {
+            const std::string head = title + joined(start, separator);
+            const std::string tail = joined(end, separator);
+            return name.starts_with(head) && name.ends_with(tail) && name.size() >= head.size() + tail.size();
+        };
         return eventually(
             [&] {
-                name = windowName(display, *window);
-                return name.starts_with(start) && name.ends_with(end) && name.size() >= start.size() + end.size();
+                names = windowNames(display, *window);
+                return fits(names.shown, " \u2014 ") && fits(names.plain, " - ");
             },
             patience);
     };
-    EXPECT_TRUE(titled(title + " - press any key to start", "")) << "the title screen's window is named \"" << name << "\"";
+    const auto named = [&] { return "the window is named \"" + names.shown + "\" (\"" + names.plain + "\")"; };
+    EXPECT_TRUE(titled({"press any key to start"}, {})) << "the title screen: " << named();
     ASSERT_TRUE(display.pressKeys(*window, {"space"}));
     ASSERT_TRUE(waitForBoard(display, *window));
-    EXPECT_TRUE(titled(title + " - puzzle ", "")) << "the board's window is named \"" << name << "\"";
-    EXPECT_EQ(name.find("press any key"), std::string::npos) << name;
+    EXPECT_TRUE(titled({"puzzle "}, {})) << "the board: " << named();
+    EXPECT_EQ(names.shown.find("press any key"), std::string::npos) << names.shown;
     ASSERT_TRUE(display.pressKeys(*window, {"q"}));
-    EXPECT_TRUE(titled(title + " - puzzle ", " - press any key to end the game"))
-        << "the closing screen's window is named \"" << name << "\"";
+    EXPECT_TRUE(titled({"puzzle "}, {"press any key to end the game"})) << "the closing screen: " << named();
     // The window may go with the key's press, before its release.
     display.sendKey(*window, "space");
     EXPECT_EQ(process->wait(patience), 0);

@@ -62,7 +62,8 @@ protected:
         return ::testing::AssertionFailure() << "the window shows another picture";
     }
 
-    // Waits until the window's title names the puzzle.
+    // Waits until the window's title names the puzzle: its ASCII name (WM_NAME, which xdotool
+    // searches), whose parts a hyphen joins.
     ::testing::AssertionResult titled(const std::string& words) const {
         if (display_.findWindow(title + " - " + words, patience)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no window titled \"" << title << " - " << words << "\"";

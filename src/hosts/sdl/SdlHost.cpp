@@ -8,6 +8,7 @@
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "machine/DisplayMemory.h"
 #include "hosts/sdl/KeyTranslation.h"
@@ -284,12 +285,19 @@ void SdlHost::showAnswerHolds(bool holds) {
 }
 
 void SdlHost::updateTitle() {
-    std::string title = windowTitle;
-    if (!puzzleTitle_.empty()) title += " - " + puzzleTitle_;
-    if (answerHolds_) title += " - every total holds: a right answer";
-    if (awaiting_ == Awaiting::anyKeyStarts) title += " - press any key to start";
-    if (awaiting_ == Awaiting::anyKeyEndsGame) title += " - press any key to end the game";
-    SDL_SetWindowTitle(window_.get(), title.c_str());
+    // The parts are joined by an em dash; X's old ASCII name has a hyphen in its place.
+    std::vector<std::string> parts{windowTitle};
+    if (!puzzleTitle_.empty()) parts.push_back(puzzleTitle_);
+    if (answerHolds_) parts.emplace_back("every total holds: a right answer");
+    if (awaiting_ == Awaiting::anyKeyStarts) parts.emplace_back("press any key to start");
+    if (awaiting_ == Awaiting::anyKeyEndsGame) parts.emplace_back("press any key to end the game");
+    const auto joined = [&](const std::string& separator) {
+        std::string title = parts.front();
+        for (std::size_t i = 1; i < parts.size(); ++i) title += separator + parts[i];
+        return title;
+    };
+    const std::string title = joined(" \u2014 ");
+    if (!x11NameWindow(window_.get(), title, joined(" - "))) SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
 // ------------------------------------------------------------------ events

@@ -138,6 +138,23 @@ bool x11HasWindowManager(SDL_Window* window) {
     return found;
 }
 
+bool x11NameWindow(SDL_Window* window, const std::string& utf8Name, const std::string& plainName) {
+    const auto handles = handlesOf(window);
+    if (!handles) return false;
+    Display* const display = handles->display;
+    const auto name = [&](const char* property, Atom type, const std::string& text) {
+        XChangeProperty(display, handles->window, XInternAtom(display, property, False), type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    };
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    name("_NET_WM_NAME", utf8, utf8Name);
+    name("_NET_WM_ICON_NAME", utf8, utf8Name);
+    name("WM_NAME", XA_STRING, plainName);
+    name("WM_ICON_NAME", XA_STRING, plainName);
+    XFlush(display);
+    return true;
+}
+
 std::optional<bool> x11RightAltIsAltGr(SDL_Window* window) {
     const auto handles = handlesOf(window);
     if (!handles) return std::nullopt;

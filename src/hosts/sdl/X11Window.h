@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,12 @@ void x11PreferTheDefaultVisualOnShallowScreens();
 
 // Whether a window manager runs on the window's screen (one that names its check window).
 [[nodiscard]] bool x11HasWindowManager(SDL_Window* window);
+
+// Names the window: `utf8Name` as the window manager's name (_NET_WM_NAME, UTF-8) and
+// `plainName`, in ASCII, as the old name (WM_NAME) that tools without UTF-8 read. Written here
+// rather than by SDL, whose way to the old name goes through Xlib's locale converters, which
+// lose memory for a name outside ASCII. False when the window is not an X11 window.
+bool x11NameWindow(SDL_Window* window, const std::string& utf8Name, const std::string& plainName);
 
 // Whether the right Alt key is the layout's AltGr (its key gives ISO_Level3_Shift, and no key
 // gives Alt_R), as on Lithuanian, Brazilian or German layouts; nothing when it cannot be told.

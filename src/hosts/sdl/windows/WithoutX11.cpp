@@ -14,6 +14,7 @@ void x11PreferTheDefaultVisualOnShallowScreens() {}
 std::optional<int> x11MonitorsSwitchedOn() { return std::nullopt; }
 std::optional<std::pair<int, int>> x11WindowSize(SDL_Window*) { return std::nullopt; }
 bool x11HasWindowManager(SDL_Window*) { return true; }
+bool x11NameWindow(SDL_Window*, const std::string&, const std::string&) { return false; }
 std::optional<bool> x11RightAltIsAltGr(SDL_Window*) { return std::nullopt; }
 std::optional<X11Area> x11MonitorOf(SDL_Window*) { return std::nullopt; }
 void x11MoveResize(SDL_Window*, int, int, int, int) {}
