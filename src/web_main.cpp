@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <exception>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,30 +118,20 @@ JournalRecord startOf(const std::vector<std::string_view>& arguments) {
 }
 
 int run(int argc, char** argv) {
-    try {
-        const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-        page = std::make_unique<WebHost>();
-        Journal journal(startOf(arguments));
-        SessionEvents events;
-        events.puzzleDealt = [](const std::string& id, int daily) { crossnumber_puzzleDealt(id.c_str(), daily); };
-        events.answerHolds = [](bool holds) { crossnumber_answerHolds(holds ? 1 : 0); };
-        events.solutionOpened = [] { crossnumber_solutionOpened(); };
-        events.journalChanged = [](const std::string& text) { crossnumber_journalChanged(text.c_str()); };
-        events.refused = [](const std::string& reason) { crossnumber_startRefused(reason.c_str()); };
-        // Every restart is a fresh instance, made by the page.
-        events.restart = [](const std::string& text) { crossnumber_restart(text.c_str()); };
-        describeOnScreenKeys();
-        crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
-        return runGame(page->host(), &journal, std::move(events));
-    } catch (const std::bad_alloc&) {
-        std::fputs("crossnumber: out of memory\n", stderr);
-        return 1;
-    } catch (const std::exception& error) {
-        std::fputs("crossnumber: ", stderr);
-        std::fputs(error.what(), stderr);
-        std::fputs("\n", stderr);
-        return 1;
-    }
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    page = std::make_unique<WebHost>();
+    Journal journal(startOf(arguments));
+    SessionEvents events;
+    events.puzzleDealt = [](const std::string& id, int daily) { crossnumber_puzzleDealt(id.c_str(), daily); };
+    events.answerHolds = [](bool holds) { crossnumber_answerHolds(holds ? 1 : 0); };
+    events.solutionOpened = [] { crossnumber_solutionOpened(); };
+    events.journalChanged = [](const std::string& text) { crossnumber_journalChanged(text.c_str()); };
+    events.refused = [](const std::string& reason) { crossnumber_startRefused(reason.c_str()); };
+    // Every restart is a fresh instance, made by the page.
+    events.restart = [](const std::string& text) { crossnumber_restart(text.c_str()); };
+    describeOnScreenKeys();
+    crossnumber_started(numLockBit, capsLockBit, scrollLockBit);
+    return runGame(page->host(), &journal, std::move(events));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <numbers>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -186,6 +190,34 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{{"ta90 bm+2,0"}, {0, -2}}, MoveCase{{"bm 310,190"}, {10, -10}},
                       MoveCase{{"nbm10,10"}, {0, 0}}),
     moveCaseName);
+
+// Every whole degree from -360 to 360: the turn's cosine and sine within an ulp or two of the
+// true values (long double's, from the angle reduced to a quarter turn first, so that its own
+// argument's rounding does not count), and exact on the quarter turns.
+TEST(StrokeTurnAngles, HaveTheCosineAndSineOfTheirDegrees) {
+    HeadlessHost host;
+    ScreenServices screen{host};
+    screen.setDisplayMode(DisplayMode::GraphicsMode);
+    for (int degrees = -360; degrees <= 360; ++degrees) {
+        SCOPED_TRACE(degrees);
+        drawStrokes(screen, "ta" + std::to_string(degrees));
+        const auto& turn = screen.strokeState().turnAngle;
+        ASSERT_TRUE(turn.has_value());
+        const int turned = ((degrees % 360) + 360) % 360;
+        const long double within = (turned % 90) * std::numbers::pi_v<long double> / 180;
+        const long double c = std::cos(within);
+        const long double s = std::sin(within);
+        const std::array<std::pair<long double, long double>, 4> quarters{{{c, s}, {-s, c}, {-c, -s}, {s, -c}}};
+        const auto [cosine, sine] = quarters[static_cast<std::size_t>(turned / 90)];
+        if (turned % 90 == 0) {
+            EXPECT_EQ(turn->cosine, static_cast<double>(cosine));
+            EXPECT_EQ(turn->sine, static_cast<double>(sine));
+        } else {
+            EXPECT_NEAR(turn->cosine, static_cast<double>(cosine), 3e-16);
+            EXPECT_NEAR(turn->sine, static_cast<double>(sine), 3e-16);
+        }
+    }
+}
 
 TEST_F(StrokeTest, SixTwentyThreeDrawsSixHundredAndTwentyThreePixelsToTheRight) {
     screen.setCurrentPoint({8, 0});

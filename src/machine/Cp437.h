@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 #include "machine/Utf8.h"
@@ -58,6 +59,10 @@ struct Cp437Text {
     std::size_t size = 0;
 };
 
+// Not constexpr: reached while a literal is encoded, they stop the compilation, naming the fault.
+[[noreturn]] inline void malformedUtf8Sequence() { std::abort(); }
+[[noreturn]] inline void characterOutsideCodePage437() { std::abort(); }
+
 template <Utf8Literal S>
 consteval auto encodeCp437() {
     constexpr std::size_t n = sizeof(S.bytes);
@@ -65,9 +70,9 @@ consteval auto encodeCp437() {
     std::size_t i = 0;
     while (i + 1 < n) {  // the literal's terminating zero is not text
         const auto decoded = decodeUtf8(std::string_view(S.bytes, n - 1), i);
-        if (!decoded) throw "malformed UTF-8 sequence";
+        if (!decoded) malformedUtf8Sequence();
         const int code = cp437CodeOf(decoded->code);
-        if (code < 0) throw "character outside code page 437";
+        if (code < 0) characterOutsideCodePage437();
         out.bytes[out.size++] = static_cast<char>(static_cast<unsigned char>(code));
         i += decoded->length;
     }

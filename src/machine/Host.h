@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,21 @@ struct TimeOfDay {
 struct ProgramEnd {
     int status = 0;
 };
+
+// Runs flow until it returns or a ProgramEnd unwinds it (the window closed, say); the caller
+// goes on either way. Built without exceptions (the page), nothing unwinds the flow.
+template <typename Flow>
+void runUntilProgramEnd(Flow&& flow) {
+#if __cpp_exceptions
+    try {
+        flow();
+    } catch (const ProgramEnd&) {
+        // the flow's end: the caller goes on
+    }
+#else
+    flow();
+#endif
+}
 
 // The bits of the emulated keyboard lock byte that the lock keys toggle. The program reads
 // and writes NumLock and CapsLock; ScrollLock only follows the keyboard.
@@ -90,10 +106,15 @@ public:
     virtual void holdFinalScreen(const DisplayMemory& display) = 0;
     // Ends the program's flow with this exit status, after the final screen's hold or a failure
     // report: tells the host (programEnding), then unwinds the flow with ProgramEnd, which main()
-    // turns into the exit status.
+    // turns into the exit status. Built without exceptions, the host never returns from
+    // programEnding.
     [[noreturn]] void endProgram(int status) {
         programEnding(status);
+#if __cpp_exceptions
         throw ProgramEnd{status};
+#else
+        std::abort();
+#endif
     }
     // The program's flow ends with this status. A host built without exceptions (the page) stops
     // the flow here for good instead of returning. Pure, so that where one host is built in, the

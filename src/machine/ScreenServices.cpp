@@ -59,14 +59,13 @@ void ScreenServices::showFailureReport() {
     if (textColumn_ != 1 || wrapPending_ || textRow_ > textAreaBottom()) lineEnd();
     writeTextLine(illegalFunctionCall);
     writeText("Hit any key to return to system");
-    try {
+    // Closing the window while the report shows still reports the failure.
+    runUntilProgramEnd([&] {
         while (true) {
             host_.present(memory_);
             if (!host_.nextInput(KeyWait::untilInput).empty()) break;
         }
-    } catch (const ProgramEnd&) {
-        // Closing the window while the report shows still reports the failure.
-    }
+    });
     host_.endProgram(1);
 }
 

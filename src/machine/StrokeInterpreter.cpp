@@ -31,17 +31,41 @@ constexpr int floorDiv256(long long value) {
     return static_cast<int>(value >= 0 ? value / 256 : -((-value + 255) / 256));
 }
 
-StrokeState::TurnAngle turnAngleOf(int degrees) {
-    // Quarter turns are exact, so that they move by whole pixels.
-    switch (degrees % 360) {
-        case 0: return {degrees, 1.0, 0.0};
-        case 90: return {degrees, 0.0, 1.0};
-        case 180: return {degrees, -1.0, 0.0};
-        case 270: return {degrees, 0.0, -1.0};
-        default: break;
+// The cosine and sine of x in [0, pi/4], from their series in nested form, to the last bit or
+// so there. The turns are whole degrees, brought into that range exactly by symmetry, so
+// the general cosine and sine (and their argument reduction with its tables, a good part of
+// the page's program) are not needed.
+struct CosSin {
+    double cos = 1.0;
+    double sin = 0.0;
+};
+
+constexpr CosSin cosSinNearZero(double x) {
+    constexpr int lastTerm = 22;  // x^22 / 22! is below 1e-23 at pi/4
+    const double x2 = x * x;
+    double cosSeries = 1.0;
+    double sinSeries = 1.0;
+    for (int n = lastTerm; n > 0; n -= 2) {
+        cosSeries = 1.0 - x2 / ((n - 1) * n) * cosSeries;
+        sinSeries = 1.0 - x2 / (n * (n + 1)) * sinSeries;
     }
-    const double radians = degrees * std::numbers::pi / 180.0;
-    return {degrees, std::cos(radians), std::sin(radians)};
+    return {cosSeries, x * sinSeries};
+}
+
+StrokeState::TurnAngle turnAngleOf(int degrees) {
+    const int turn = ((degrees % 360) + 360) % 360;
+    const int withinQuarter = turn % 90;
+    const bool pastEighth = withinQuarter > 45;
+    const CosSin near = cosSinNearZero((pastEighth ? 90 - withinQuarter : withinQuarter) * std::numbers::pi / 180.0);
+    const double c = pastEighth ? near.sin : near.cos;
+    const double s = pastEighth ? near.cos : near.sin;
+    // Quarter turns are exact, so that they move by whole pixels.
+    switch (turn / 90) {
+        case 0: return {degrees, c, s};
+        case 1: return {degrees, -s, c};
+        case 2: return {degrees, -c, -s};
+        default: return {degrees, s, -c};
+    }
 }
 
 // One rotated component added to its 1/256-pixel remainder: the whole pixels it moves and

@@ -65,10 +65,10 @@ test('the server sends each file in the best encoding the browser accepts, brotl
   }
 });
 
-// What this page reached: 63.5 KiB of brotli before the title's first frame (the page, its
-// scripts and its program with the journal), with a little room. A slow link pays about 0.1 s
-// for each 20 KB more.
-const firstFrameBudget = 65 * 1024;
+// The goal for what a first visit sends before the title's first frame: 60 KB of brotli, all
+// files counted (the page, its scripts, its program and the icon the browser asks for). The
+// page reaches 56.9 KB. A slow link pays about 0.1 s for each 20 KB more.
+const firstFrameBudget = 60_000;
 
 test('a first visit costs at most the budget in compressed bytes before the first frame', async (t) => {
   const load = await loadOnce(browser, server.url);

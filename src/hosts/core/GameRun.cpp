@@ -1,5 +1,6 @@
 #include "hosts/core/GameRun.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "game/AnswerCheck.h"
@@ -31,7 +32,11 @@ struct Session {
             return;
         }
         *journal = std::move(record);
+#if __cpp_exceptions
         throw GameRestart{};
+#else
+        std::abort();  // built without exceptions (the page), the platform makes every restart
+#endif
     }
 
     void refuse(const std::string& reason) {
@@ -140,6 +145,7 @@ StartChoice chooseStart(const StartRequest& request, const CalendarDate& today) 
 
 int runGame(HostCore& host, Journal* journal, SessionEvents events) {
     Session session{host, journal, std::move(events)};
+#if __cpp_exceptions
     for (;;) {
         try {
             Game game(session);
@@ -150,6 +156,13 @@ int runGame(HostCore& host, Journal* journal, SessionEvents events) {
             // The next turn of the loop starts the game afresh.
         }
     }
+#else
+    // Built without exceptions (the page), nothing unwinds the game: the host holds its flow
+    // for good at the program's end, and the platform makes every restart.
+    Game game(session);
+    game.controller.run();
+    return 0;
+#endif
 }
 
 }  // namespace crossnumber

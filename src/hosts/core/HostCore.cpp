@@ -194,7 +194,8 @@ TimeOfDay HostCore::timeOfDay() {
 
 void HostCore::holdFinalScreen(const DisplayMemory& display) {
     if (readings_ != nullptr) readings_->finalScreenHeld();
-    try {
+    // The window closed ends the hold as a key does.
+    runUntilProgramEnd([&] {
         // Only a key pressed while the closing screen shows ends it, not one typed ahead: the
         // events already on their way are let in first.
         lookAtEvents();
@@ -217,9 +218,7 @@ void HostCore::holdFinalScreen(const DisplayMemory& display) {
         cursorOn_ = false;
         showPending_ = true;
         if (!platform_.pictureHidden()) show();
-    } catch (const ProgramEnd&) {
-        // The window was closed: the program ends as after a key.
-    }
+    });
 }
 
 void HostCore::programEnding(int status) {
