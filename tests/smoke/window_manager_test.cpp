@@ -643,7 +643,11 @@ TEST_P(PointingTest, ClicksPlayTheGameWhereverThePictureIsShown) {
     ASSERT_TRUE(display_.typeKeys({"q"}));
     ASSERT_TRUE(waitFor([](const Picture& p) { return reddish(at(p, 320, 4)) || greenish(at(p, 320, 4)); }))
         << "no closing screen";
-    ASSERT_TRUE(keysTaken()) << "the closing screen's cursor does not blink";
+    ASSERT_TRUE(keysTaken()) << "the closing screen's cursor does not blink; the window is "
+                             << (display_.hasWindowState(*window_, "_NET_WM_STATE_HIDDEN") ? "hidden" : "not hidden")
+                             << (display_.viewable(*window_) ? ", viewable" : ", not viewable")
+                             << (fullscreen() ? ", fullscreen" : ", not fullscreen") << " at " << windowSize()
+                             << "; stderr: " << process_->standardError();
     ASSERT_TRUE(process_->running()) << "the closing screen ended by itself";
     (void)clickAt(320, 240);  // the click ends the program, perhaps before xdotool is done
     const auto exited = process_->wait(patience);
