@@ -32,15 +32,22 @@ inline void startProgramOn(const VirtualDisplay& display, const std::vector<std:
 using ColourCheck = std::function<bool(const Colour& seen, const Colour& wanted)>;
 inline bool sameColour(const Colour& seen, const Colour& wanted) { return seen == wanted; }
 
-// Waits until the board's light-grey field shows at (600, 300), where the title screen has none.
+// Waits until the board is drawn whole, at scale 1: its light-grey field at (600, 300), where
+// the title screen has none, and the cursor's yellow underline under the first open cell (x 80
+// to 88 on line 114), which the board draws last. A frame can go out while the board is drawn.
 inline ::testing::AssertionResult waitForBoard(const VirtualDisplay& display, Window window,
                                                const ColourCheck& matches = sameColour) {
-    const auto board = display.waitForPicture(
-        window, {600, 300, 1, 1}, [&](const Picture& p) { return matches(p.at(600, 300), lightGrey); },
-        patience);
-    if (board && matches(board->at(600, 300), lightGrey)) return ::testing::AssertionSuccess();
+    const Rect area{80, 114, 521, 187};
+    const auto drawn = [&](const Picture& p) {
+        bool underline = true;
+        for (int x = 80; x <= 88; ++x) underline = underline && matches(p.at(x, 114), yellow);
+        return matches(p.at(600, 300), lightGrey) && underline;
+    };
+    const auto board = display.waitForPicture(window, area, drawn, patience);
+    if (board && drawn(*board)) return ::testing::AssertionSuccess();
     if (!board) return ::testing::AssertionFailure() << "the window is gone";
-    return ::testing::AssertionFailure() << "(600, 300) shows " << board->at(600, 300);
+    return ::testing::AssertionFailure() << "(600, 300) shows " << board->at(600, 300) << ", (80, 114) "
+                                         << board->at(80, 114);
 }
 
 // The whole window as it shows now; nothing when it is gone.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@
 namespace crossnumber::smoke {
 namespace {
 
-using namespace std::chrono_literals;
-
 class DesktopTest : public ::testing::Test {
 protected:
     void start(const std::vector<std::string>& arguments) {
@@ -37,6 +36,18 @@ protected:
     std::optional<ChildProcess> process_;
     std::optional<Window> window_;
 };
+
+// Whether the process ignores the signal, as /proc/PID/status lists it: the signals ignored
+// are a mask in hex, bit n - 1 for signal n.
+std::optional<bool> ignores(int pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigIgn:")) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (signal - 1) & 1U) != 0;
+    }
+    return std::nullopt;
+}
 
 struct SignalCase {
     std::string name;
@@ -80,8 +91,10 @@ TEST_F(DesktopTest, ClosingTheWindowAfterASignalWasIgnoredStaysZero) {
     start({"--scale", "1"});  // the child inherits the ignored signal
     sigaction(SIGINT, &previous, nullptr);
     ASSERT_FALSE(HasFatalFailure());
+    // Ignored, a signal is dropped as it is sent: it cannot end the program later.
+    EXPECT_EQ(ignores(process_->pid(), SIGINT), true) << "the program no longer ignores SIGINT";
     ASSERT_EQ(::kill(process_->pid(), SIGINT), 0);
-    EXPECT_FALSE(process_->wait(1s)) << "an ignored SIGINT ended the program";
+    EXPECT_TRUE(process_->running()) << "an ignored SIGINT ended the program";
     display_.requestClose(*window_);
     const auto status = process_->wait(patience);
     ASSERT_TRUE(status) << "the program did not end";

@@ -61,6 +61,21 @@ public:
         return result && result->status == 0;
     }
 
+    // Waits until the cursor's yellow underline runs under the open cell of text row 7 whose
+    // underline starts at x (80 for column 11, 144 for column 19), and under no other of the row.
+    [[nodiscard]] bool cursorUnder(int x) const {
+        const auto underlineAt = [&](const Picture& p, int left) {
+            for (int i = left; i <= left + 8; ++i) {
+                if (!shows(p.at(i, 114), yellow)) return false;
+            }
+            return true;
+        };
+        const auto seen = display_.waitForPicture(
+            *window_, {80, 114, 73, 1},
+            [&](const Picture& p) { return underlineAt(p, x) && !underlineAt(p, x == 80 ? 144 : 80); }, patience);
+        return seen && underlineAt(*seen, x) && !underlineAt(*seen, x == 80 ? 144 : 80);
+    }
+
     // Waits until the cell shows some light green, a digit typed into it.
     [[nodiscard]] bool digitIn(int row, int column) const {
         const auto seen = display_.waitForPicture(
@@ -87,9 +102,12 @@ TEST(AltGr, LithuanianDigitsOnTheNumberRowReachTheBoard) {
     // The 1 key (code 10) gives "ą", and "1" with AltGr; the cursor starts at row 7, column 11.
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+10"}));
     EXPECT_TRUE(x.digitIn(7, 11)) << "AltGr+1 of the Lithuanian layout did not type \"1\"";
-    // Without AltGr the key gives "ą", which is no key of the program.
-    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Right", "10"}));
-    std::this_thread::sleep_for(300ms);
+    // Without AltGr the key gives "ą", which is no key of the program. The keys are taken in
+    // order: once Left has brought the cursor back, the "ą" before it was taken too.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Right"}));
+    ASSERT_TRUE(x.cursorUnder(144)) << "Right did not move the cursor to row 7, column 19";
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"10", "Left"}));
+    ASSERT_TRUE(x.cursorUnder(80)) << "Left did not move the cursor back to row 7, column 11";
     EXPECT_EQ(x.display_.capture(*x.window_, cell(7, 19))->count(lightGreen), 0);
 }
 
@@ -104,9 +122,11 @@ TEST(AltGr, BrazilianSlashOnQOpensTheSolutionView) {
         *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, patience);
     EXPECT_TRUE(shown && shown->count(lightCyan) > 0) << "AltGr+Q did not open the Solution view";
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"space"}));
+    const auto closed = x.display_.waitForPicture(
+        *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) == 0; }, patience);
+    ASSERT_TRUE(closed && closed->count(lightCyan) == 0) << "Space did not close the Solution view";
     // AltGr+W (code 25) is "?", the same key.
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"108+25"}));
-    std::this_thread::sleep_for(300ms);
     const auto again = x.display_.waitForPicture(
         *x.window_, heading, [](const Picture& p) { return p.count(lightCyan) > 0; }, patience);
     EXPECT_TRUE(again && again->count(lightCyan) > 0) << "AltGr+W did not open the Solution view";
@@ -126,7 +146,8 @@ TEST_P(DepthTest, PictureShowsAndNothingSpins) {
     ASSERT_TRUE(board);
     EXPECT_TRUE(x.shows(board->at(320, 59), lightGrey)) << board->at(320, 59);
     EXPECT_TRUE(x.shows(board->at(320, 58), black)) << board->at(320, 58);
-    std::this_thread::sleep_for(300ms);
+    // The board is drawn whole and waits for a key. Measured over two seconds: a length of
+    // time to measure, not a wait for something.
     const auto before = x.process_->processorTime();
     std::this_thread::sleep_for(2s);
     const auto after = x.process_->processorTime();
@@ -169,21 +190,24 @@ ShownScreens screensOn(const DisplayOptions& options) {
     BareServer x(options);
     x.start({"--scale", "1", "--integer-scaling"});
     if (::testing::Test::HasFatalFailure()) return shown;
+    // The title is drawn whole, its flag last, before the prompt first shows (in yellow).
+    const Rect prompt{8 * 49, 16 * 29, 8 * 16, 16};
+    const auto promptShown = x.display_.waitForPicture(
+        *x.window_, prompt, [&](const Picture& p) { return x.count(p, yellow) > 0; }, patience);
+    shown.error = x.process_->standardError();
+    if (!promptShown || x.count(*promptShown, yellow) == 0) return shown;
     const Rect aboveThePrompt{0, 0, 640, 464};
-    const auto frame = [&](const Picture& p) { return x.shows(p.at(0, 240), white) && x.shows(p.at(6, 240), blue); };
-    (void)x.display_.waitForPicture(*x.window_, aboveThePrompt, frame, patience);
-    std::this_thread::sleep_for(300ms);  // until the flag, drawn last, is there
     shown.title = x.display_.capture(*x.window_, aboveThePrompt);
     const auto shows = [&](const Colour& seen, const Colour& wanted) { return x.shows(seen, wanted); };
     if (x.display_.pressKeys(*x.window_, {"Escape"}) && waitForBoard(x.display_, *x.window_, shows) &&
         x.display_.pressKeys(*x.window_, {"q"})) {
-        // Text rows 1 to 22, above the cursor's row; the box's blue inside is at (320, 100).
+        // Text rows 1 to 22, above the cursor's row, 400 lines shown on 480. The screen is
+        // drawn whole once its last line, " Inquire From Above Address " on blue at text row 18
+        // from column 28, shows: the middle of its first cell is at (220, 336).
         const Rect aboveTheCursor{0, 0, 640, 420};
-        (void)x.display_.waitForPicture(
-            *x.window_, aboveTheCursor, [&](const Picture& p) { return !x.shows(p.at(600, 300), lightGrey) && x.shows(p.at(320, 100), blue); },
-            patience);
-        std::this_thread::sleep_for(300ms);
-        shown.closing = x.display_.capture(*x.window_, aboveTheCursor);
+        const auto drawn = x.display_.waitForPicture(
+            *x.window_, aboveTheCursor, [&](const Picture& p) { return x.shows(p.at(220, 336), blue); }, patience);
+        if (drawn && x.shows(drawn->at(220, 336), blue)) shown.closing = drawn;
     }
     shown.error = x.process_->standardError();
     return shown;
@@ -242,7 +266,11 @@ TEST(EightBitFit, PaletteColoursStayExactAfterTheBlendsOfASmoothFit) {
     BareServer x(options);
     ASSERT_NO_FATAL_FAILURE(x.start({"--fullscreen"}));
     ASSERT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == options.screen; }, patience));
-    std::this_thread::sleep_for(500ms);
+    // The title fills the screen: the blue band between its frames at window (8, 384), 1.6
+    // window pixels to a picture pixel.
+    const auto band = x.display_.waitForPicture(
+        *x.window_, {8, 384, 1, 1}, [&](const Picture& p) { return x.shows(p.at(8, 384), blue); }, patience);
+    ASSERT_TRUE(band && x.shows(band->at(8, 384), blue)) << "no title screen filling the screen";
     // Not Escape: in fullscreen that leaves fullscreen instead of the title.
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"x"}));
     // The board's light-grey field at picture pixel (600, 300), 1.6 window pixels each.
@@ -304,7 +332,12 @@ TEST(BareFullscreen, CoversTheScreenAsItIsAfterItShrank) {
     ASSERT_TRUE(x.titleShown());
     const Size shrunk{1024, 768};
     ASSERT_TRUE(x.display_.resizeScreen(shrunk)) << "the server refused the change of size";
-    std::this_thread::sleep_for(300ms);
+    // The server tells the program of the change before the key that follows it: once that
+    // key has taken it to the board, the program has taken the change too. Part of the window
+    // is off the smaller screen now, and reads back black: the cursor's underline under the
+    // first open cell, which the board draws last, is on it.
+    ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"Escape"}));
+    ASSERT_TRUE(x.cursorUnder(80)) << "no board after leaving the title screen";
     ASSERT_TRUE(x.display_.pressKeys(*x.window_, {"F11"}));
     EXPECT_TRUE(eventually([&] { return x.display_.windowSize(*x.window_) == shrunk; }, patience))
         << "the window is " << x.display_.windowSize(*x.window_).value_or(Size{});

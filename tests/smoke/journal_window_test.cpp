@@ -86,9 +86,16 @@ TEST_F(JournalWindowTest, APuzzleIdDealsItsBoardAndCtrlZTakesBackADigitAndANewPu
     EXPECT_TRUE(shows(board)) << "Ctrl+Z did not take back the digit";
 
     ASSERT_TRUE(display_.pressKeys(*window_, {"5", "p"}));
-    const auto fresh = display_.waitForPicture(
-        *window_, wholePicture, [&](const Picture& p) { return p != board && p.at(600, 300) == lightGrey; }, patience);
-    ASSERT_TRUE(fresh && *fresh != board);
+    // Another board with nothing typed yet: not the board with the 5 on its way to it.
+    const auto freshBoard = [&](const Picture& p) {
+        bool typed = false;
+        for (int y = 96; y < 112; ++y) {
+            for (int x = 80; x < 88; ++x) typed = typed || p.at(x, y) == lightGreen;
+        }
+        return p != board && p.at(600, 300) == lightGrey && !typed;
+    };
+    const auto fresh = display_.waitForPicture(*window_, wholePicture, freshBoard, patience);
+    ASSERT_TRUE(fresh && freshBoard(*fresh)) << "\"p\" did not deal another puzzle";
     ASSERT_TRUE(display_.pressKeys(*window_, {"ctrl+z"}));
     const auto back = display_.waitForPicture(
         *window_, cell(7, 11), [](const Picture& p) { return p.count(lightGreen) > 0; }, patience);

@@ -99,6 +99,14 @@ bool boardShown(const Picture& window) {
     return false;
 }
 
+// Whether the window, at scale 1, shows the board drawn whole: its field, and the cursor under
+// the first open cell, which the board draws last. A frame can go out while the board is drawn.
+std::string boardDrawnDifference(const Picture& window) {
+    if (!boardShown(window)) return "no board";
+    if (window.width != wholePicture.width || window.height != wholePicture.height) return "not at scale 1";
+    return cursorIn(window) == firstCursorCell ? "" : "no cursor under the first open cell";
+}
+
 // The program on a private X server with a window manager, on a screen of the given size.
 class WindowManagerTest : public ::testing::Test {
 protected:
@@ -141,7 +149,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
         ASSERT_TRUE(display_.typeKeys({"Escape"}));
-        ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+        ASSERT_EQ(waitForWindow(boardDrawnDifference), "");
         ASSERT_EQ(windowSize(), minimumWindow);
         const auto board = display_.capture(*window_, wholePicture);
         ASSERT_TRUE(board);
@@ -236,7 +244,7 @@ TEST_F(WindowManagerTest, WindowIsFilledSmoothlyWhereWholeFactorsLeaveMuchEmpty)
     ASSERT_NO_FATAL_FAILURE(startProgram({"--scale", "1"}));
     ASSERT_EQ(waitForWindow(titleDifference), "") << "no title screen";
     ASSERT_TRUE(display_.typeKeys({"Escape"}));
-    ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+    ASSERT_EQ(waitForWindow(boardDrawnDifference), "");
     const auto board = display_.capture(*window_, wholePicture);
     ASSERT_TRUE(board);
     ASSERT_EQ(resize({1366, 768}), (Size{1366, 768}));
@@ -327,7 +335,7 @@ TEST_P(FullscreenKeyTest, SwitchesFullscreenAndBackWithoutReachingTheProgram) {
     EXPECT_FALSE(boardShown(*title)) << "the key left the title screen";
 
     ASSERT_TRUE(display_.typeKeys({"Escape"}));
-    ASSERT_EQ(waitForWindow([](const Picture& p) { return boardShown(p) ? "" : "no board"; }), "");
+    ASSERT_EQ(waitForWindow(boardDrawnDifference), "");
     const auto board = display_.capture(*window_, wholePicture);
     ASSERT_TRUE(board);
     board_ = *board;

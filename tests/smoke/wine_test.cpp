@@ -46,9 +46,13 @@ TEST_F(WineProgramTest, ScaleTwoDoublesTheWindowAndThePicture) {
     EXPECT_TRUE(eventually([&] { return display_.windowSize(*window_) == Size{1280, 960}; }, patience))
         << "window size " << display_.windowSize(*window_).value_or(Size{});
     // The title screen's white outer frame at x 0, its blue band at x 6 and the white inner
-    // frame at x 12, each picture pixel two window pixels wide.
-    const auto title = display_.waitForPicture(
-        *window_, {0, 480, 26, 1}, [](const Picture& p) { return p.at(0, 480) == white; }, patience);
+    // frame at x 12, each picture pixel two window pixels wide; waited for whole, since a frame
+    // can go out while the title is drawn.
+    const auto framed = [](const Picture& p) {
+        return p.at(0, 480) == white && p.at(1, 480) == white && p.at(12, 480) == blue && p.at(13, 480) == blue &&
+               p.at(24, 480) == white && p.at(25, 480) == white;
+    };
+    const auto title = display_.waitForPicture(*window_, {0, 480, 26, 1}, framed, patience);
     ASSERT_TRUE(title && title->at(0, 480) == white)
         << "the title screen did not show: " << (title ? title->at(0, 480) : Colour{}) << " at (0, 480)";
     EXPECT_EQ(title->at(1, 480), white);

@@ -7,7 +7,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, openGameAs, startServer, waitForAnnouncement, waitForRow } from './support.mjs';
+import { canvasPicture, launchBrowser, openGameAs, patience, startServer, waitForAnnouncement, waitForPictureMatching,
+  waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -49,7 +50,7 @@ const shown = (page) => page.evaluate(() => {
 const waitForWhole = (page, wanted) => page.waitForFunction((wanted) => {
   const region = document.getElementById('screen').dataset.region ?? '0 0 640 480';
   return (region === '0 0 640 480') === wanted;
-}, wanted, { timeout: 10_000 });
+}, wanted, { timeout: patience });
 
 // A tap on picture pixel (x, y) where the canvas shows it.
 async function tapAt(page, [x, y]) {
@@ -117,8 +118,11 @@ for (const [name, options] of [
       for (const [row, column] of openCells) {
         await tapAt(page, middleOf(row, column));
         await waitForAnnouncement(page, `Row ${(row - 5) / 2}, column ${(column - 3) / 4}: hidden`);
-        await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
-        const picture = await canvasPicture(page);
+        // The words come with the screen they describe; its picture goes out at the next frame.
+        const markedOnlyHere = (p) => openCells.every((other) =>
+          markerShown(p, region, other) === (other[0] === row && other[1] === column));
+        const picture = await waitForPictureMatching(page, (p) => markedOnlyHere(p) && p,
+          `the marker under (${row}, ${column}) only`).catch(() => canvasPicture(page));
         for (const other of openCells) {
           assert.equal(markerShown(picture, region, other), other[0] === row && other[1] === column,
             `after the tap on (${row}, ${column}) the marker ${other[0] === row && other[1] === column ? 'is not' : 'is also'} under (${other})`);
@@ -217,7 +221,7 @@ test('the canvas shrinks to a 1 x 1 viewport and grows back', async (t) => {
         await page.waitForFunction(() => {
           const rect = document.getElementById('screen').getBoundingClientRect();
           return rect.width <= 1 && rect.height <= 1 && rect.x >= 0 && rect.y >= 0 && rect.right <= 1 && rect.bottom <= 1;
-        }, null, { timeout: 10_000 }).catch(async () => {
+        }, null, { timeout: patience }).catch(async () => {
           throw new Error(`on a 1 x 1 viewport the canvas is ${JSON.stringify((await shown(page)).rect)}`);
         });
         await page.setViewportSize(options.viewport);
@@ -225,7 +229,7 @@ test('the canvas shrinks to a 1 x 1 viewport and grows back', async (t) => {
           const rect = document.getElementById('screen').getBoundingClientRect();
           return Math.abs(rect.width - before.width) < 0.5 && Math.abs(rect.height - before.height) < 0.5 &&
             Math.abs(rect.x - before.x) < 0.5 && Math.abs(rect.y - before.y) < 0.5;
-        }, before, { timeout: 10_000 }).catch(async () => {
+        }, before, { timeout: patience }).catch(async () => {
           throw new Error(`back at its size the canvas is ${JSON.stringify((await shown(page)).rect)}, was ${JSON.stringify(before)}`);
         });
         assert.deepEqual(problems, []);

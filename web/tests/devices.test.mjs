@@ -13,7 +13,7 @@ import { devices } from 'playwright-core';
 
 import { startPageServer } from '../serve.mjs';
 import { launchBrowser, loadReferences, openGameAs, pageFolder, patience, screenTextLines, startServer, waitForAnnouncement,
-  waitForPicture, waitForRow } from './support.mjs';
+  waitForPicture, waitForReading, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -56,9 +56,7 @@ test('the canvas fits every viewport, 4:3 and as large as the space allows, with
       const { page, context, problems } = await openGameAs(browser, server, options);
       try {
         await waitForRow(page, 30, 'Press Any Key...');
-        // The layout settles on the next frame after the program has laid the picture out.
-        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-        const measured = await page.evaluate(() => {
+        const measure = () => page.evaluate(() => {
           const rect = (element) => element.getBoundingClientRect().toJSON();
           const canvas = document.getElementById('screen');
           return {
@@ -70,6 +68,19 @@ test('the canvas fits every viewport, 4:3 and as large as the space allows, with
             viewport: [innerWidth, innerHeight],
           };
         });
+        // Drawn at the screen's own density: a picture by whole factors is the 640 x 480 frame
+        // that the browser enlarges by whole device pixels, any other is drawn at its size, once
+        // the program has drawn it at the layout the page has settled on.
+        const density = options.deviceScaleFactor ?? 1;
+        const drawnAtItsSize = ({ canvas, pixels }) => {
+          if (pixels[0] === 640) {
+            const factor = (canvas.width * density) / 640;
+            return Math.abs(factor - Math.round(factor)) >= 0.01 && `640 x 480 enlarged ${factor} times`;
+          }
+          return !(Math.abs(pixels[0] - canvas.width * density) <= 1 && Math.abs(pixels[1] - canvas.height * density) <= 1) &&
+            `${pixels} canvas pixels for ${canvas.width} x ${canvas.height} CSS px at ${density}`;
+        };
+        const measured = await waitForReading(page, measure, drawnAtItsSize);
         const { canvas, viewport: [width, height] } = measured;
         t.diagnostic(`${name} (${width} x ${height}): canvas ${canvas.width.toFixed(1)} x ${canvas.height.toFixed(1)} CSS px ` +
           `at (${canvas.x.toFixed(1)}, ${canvas.y.toFixed(1)}), ${measured.pixels[0]} x ${measured.pixels[1]} canvas pixels`);
@@ -78,17 +89,6 @@ test('the canvas fits every viewport, 4:3 and as large as the space allows, with
           `canvas ${JSON.stringify(box(canvas))} leaves the viewport ${width} x ${height}`);
         assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) <= 4, `canvas ${canvas.width} x ${canvas.height} is not 4:3`);
         assert.ok(measured.scroll[0] <= width && measured.scroll[1] <= height, `the page scrolls: ${measured.scroll}`);
-        // Drawn at the screen's own density: a picture by whole factors is the 640 x 480 frame
-        // that the browser enlarges by whole device pixels, any other is drawn at its size.
-        const density = options.deviceScaleFactor ?? 1;
-        if (measured.pixels[0] === 640) {
-          const factor = (canvas.width * density) / 640;
-          assert.ok(Math.abs(factor - Math.round(factor)) < 0.01, `640 x 480 enlarged ${factor} times`);
-        } else {
-          assert.ok(Math.abs(measured.pixels[0] - canvas.width * density) <= 1 &&
-                    Math.abs(measured.pixels[1] - canvas.height * density) <= 1,
-          `${measured.pixels} canvas pixels for ${canvas.width} x ${canvas.height} CSS px at ${density}`);
-        }
         // At least four fifths of the picture that would fit beside the title line and the legend.
         const fit = Math.min(width, (height - measured.header.height - measured.legend.height) * 4 / 3);
         assert.ok(canvas.width >= 0.8 * fit, `canvas ${canvas.width} wide, ${fit.toFixed(1)} would fit`);

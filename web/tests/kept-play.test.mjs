@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, loadReferences, openGame, readText, screenTextLines, startServer, waitForPicture,
+import { launchBrowser, loadReferences, openGame, patience, readText, screenTextLines, startServer, waitForPicture,
   waitForPictureMatching, waitForRow } from './support.mjs';
 
 let server;
@@ -42,7 +42,7 @@ function recordFirstFrame() {
 const openPlay = (options = {}) => openGame(browser, server, { initScript: recordFirstFrame, ...options });
 const notesText = (page) => page.locator('#notes').textContent();
 const waitForNote = (page, pattern) => page.waitForFunction((source) => new RegExp(source).test(
-  document.getElementById('notes').textContent), pattern.source, { polling: 100, timeout: 10_000 }).catch(async () => {
+  document.getElementById('notes').textContent), pattern.source, { polling: 100, timeout: patience }).catch(async () => {
   throw new Error(`the lines beside the picture never matched ${pattern}; they read "${await notesText(page)}"`);
 });
 const puzzleName = (page) => page.locator('#puzzle-name').getAttribute('title');
@@ -139,7 +139,7 @@ test('offline, a game played is kept and comes back on the next load', async () 
   const { page, context, problems } = await openPlay();
   try {
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: patience });
     await context.setOffline(true);
     await playToDigits(page);
     await page.reload();

@@ -8,7 +8,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openGameAs, pageFolder, repo, startServer, waitForRow } from './support.mjs';
+import { launchBrowser, openGameAs, pageFolder, patience, repo, startServer, waitForReading, waitForRow } from './support.mjs';
 
 // Waits until the element's attribute has this value: the page sets it on an event that comes
 // after the change it reports.
@@ -44,19 +44,20 @@ test('the canvas has at least the device pixels of the picture it shows, on wide
         { viewport: { width, height }, deviceScaleFactor });
       try {
         await waitForRow(page, 30, 'Press Any Key...');
-        await settle(page);
-        const { rect, pixels } = await measureCanvas(page);
-        t.diagnostic(`canvas ${pixels.join(' x ')} shown at ${rect.width} x ${rect.height} CSS px`);
-        const shown = [rect.width * deviceScaleFactor, rect.height * deviceScaleFactor];
         // Whole factors give the 640 x 480 frame, enlarged by whole device pixels; any other
-        // picture is drawn at its size in device pixels.
-        if (pixels[0] === 640) {
+        // picture is drawn at its size in device pixels, once the program has drawn it at the
+        // layout the page has now.
+        const wrong = ({ rect, pixels }) => {
+          const shown = [rect.width * deviceScaleFactor, rect.height * deviceScaleFactor];
           const factor = shown[0] / 640;
-          assert.ok(Math.abs(factor - Math.round(factor)) < 0.01, `640 x 480 enlarged ${factor} times`);
-        } else {
-          assert.ok(pixels[0] >= shown[0] - 1 && pixels[1] >= shown[1] - 1,
-            `${pixels.join(' x ')} canvas pixels for ${shown.join(' x ')} device pixels`);
-        }
+          if (pixels[0] === 640) {
+            return Math.abs(factor - Math.round(factor)) >= 0.01 && `640 x 480 enlarged ${factor} times`;
+          }
+          return !(pixels[0] >= shown[0] - 1 && pixels[1] >= shown[1] - 1) &&
+            `${pixels.join(' x ')} canvas pixels for ${shown.join(' x ')} device pixels`;
+        };
+        const { rect, pixels } = await waitForReading(page, () => measureCanvas(page), wrong);
+        t.diagnostic(`canvas ${pixels.join(' x ')} shown at ${rect.width} x ${rect.height} CSS px`);
         assert.ok(rect.height >= 0.8 * (height - 120), `the picture is only ${rect.height} CSS px high`);
         assert.deepEqual(problems, []);
       } finally {
@@ -72,12 +73,14 @@ test('in a tiny window the whole picture still shows, smaller than 1x', async ()
       deviceScaleFactor: 1 });
     try {
       await waitForRow(page, 30, 'Press Any Key...');
-      await settle(page);
-      const { rect } = await measureCanvas(page);
-      const where = `${width} x ${height}: canvas ${JSON.stringify(rect)}`;
-      assert.ok(rect.x >= 0 && rect.y >= 0 && rect.right <= width + 0.5 && rect.bottom <= height + 0.5, where);
-      assert.ok(rect.width >= 0.6 * Math.min(width, (height * 4) / 3), `too small, ${where}`);
-      assert.ok(Math.abs(rect.width * 3 - rect.height * 4) <= 4, `not 4:3, ${where}`);
+      // Laid out again as the page around it settles, until it fits.
+      const wrong = ({ rect }) => {
+        const where = `${width} x ${height}: canvas ${JSON.stringify(rect)}`;
+        if (!(rect.x >= 0 && rect.y >= 0 && rect.right <= width + 0.5 && rect.bottom <= height + 0.5)) return where;
+        if (rect.width < 0.6 * Math.min(width, (height * 4) / 3)) return `too small, ${where}`;
+        return Math.abs(rect.width * 3 - rect.height * 4) > 4 && `not 4:3, ${where}`;
+      };
+      await waitForReading(page, () => measureCanvas(page), wrong);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();
@@ -134,8 +137,11 @@ test('the full-screen button makes the page full screen and back, the picture fi
     assert.ok(full.rect.right <= full.viewport[0] + 0.5 && full.rect.bottom <= full.viewport[1] + 0.5);
     assert.ok(Math.abs(full.rect.width * 3 - full.rect.height * 4) <= 4);
     await waitForAttribute(button, 'aria-pressed', 'true');
-    // The game keeps the keyboard.
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    // The game keeps the keyboard: the page gives it back once the request is done.
+    await page.waitForFunction(() => document.activeElement?.id === 'screen', null, { timeout: patience })
+      .catch(async () => {
+        throw new Error(`the keyboard stayed with "${await page.evaluate(() => document.activeElement?.id)}"`);
+      });
     await button.click();
     await page.waitForFunction(() => document.fullscreenElement === null);
     await waitForAttribute(button, 'aria-pressed', 'false');
@@ -143,8 +149,12 @@ test('the full-screen button makes the page full screen and back, the picture fi
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.locator('#screen').press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
-    // Alt+Enter gave the game no key: the title screen is still there.
-    await waitForRow(page, 30, 'Press Any Key...');
+    // Alt+Enter gave the game no key. Any key leaves the title screen, and the game takes keys
+    // in order: Right leaves it, and the 5 after it lands in the first open cell. Had Alt+Enter
+    // left the title, Right would have moved the cursor on before the 5.
+    await page.locator('#screen').press('ArrowRight');
+    await page.locator('#screen').press('5');
+    await waitForRow(page, 7, '6 typed 5 2 hidden 3 = 23');
     assert.match(await page.textContent('#legend'), /F11 or Alt\+Enter full screen/);
     assert.deepEqual(problems, []);
   } finally {

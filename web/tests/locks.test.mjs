@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, openGame, startServer, waitForPictureMatching } from './support.mjs';
+import { canvasPicture, launchBrowser, openGame, patience, startServer, waitForPictureMatching } from './support.mjs';
 
 let server;
 let browser;
@@ -24,16 +24,29 @@ const lightGrey = '#aaaaaa';
 const lightGreen = '#55ff55';
 const yellow = '#ffff55';
 
-// Counts the page's timers from its first script on.
+// Counts the page's timers from its first script on, and keeps the timeouts not yet run or
+// cleared (an interval counts as pending until cleared).
 function countTimers() {
   window.timersStarted = 0;
-  for (const name of ['setTimeout', 'setInterval']) {
-    const original = window[name].bind(window);
-    window[name] = (...args) => {
-      window.timersStarted += 1;
-      return original(...args);
-    };
-  }
+  const pending = new Set();
+  window.pendingTimers = () => pending.size;
+  const setTimer = (original, once) => (callback, ...rest) => {
+    window.timersStarted += 1;
+    const id = original((...args) => {
+      if (once) pending.delete(id);
+      if (typeof callback === 'function') callback(...args);
+    }, ...rest);
+    pending.add(id);
+    return id;
+  };
+  const clearTimer = (original) => (id) => {
+    pending.delete(id);
+    original(id);
+  };
+  window.setTimeout = setTimer(window.setTimeout.bind(window), true);
+  window.setInterval = setTimer(window.setInterval.bind(window), false);
+  window.clearTimeout = clearTimer(window.clearTimeout.bind(window));
+  window.clearInterval = clearTimer(window.clearInterval.bind(window));
 }
 
 const openPage = () => openGame(browser, server, { initScript: countTimers });
@@ -163,9 +176,12 @@ test('no timer runs while the board waits, and a key still reaches the screen', 
   const { page, context, problems } = await openPage();
   try {
     await openBoard(page, false);
-    // Let the last frame go out, then count.
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // Once the last frame has gone out the program sleeps with no timer of its own, until a key.
+    await page.waitForFunction(() => window.pendingTimers() === 0, null, { timeout: patience }).catch(async () => {
+      throw new Error(`${await page.evaluate(() => window.pendingTimers())} timers still pending on an idle board`);
+    });
     const startedBefore = await page.evaluate(() => window.timersStarted);
+    // Counted over a second and a half: a length of time to watch, not a wait for something.
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const started = (await page.evaluate(() => window.timersStarted)) - startedBefore;
     assert.equal(started, 0, `${started} timers started in 1.5 s of an idle board`);

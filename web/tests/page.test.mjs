@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, loadReferences, openGame, patience, readText, startServer, textOf,
-  waitForPicture, waitForPictureMatching } from './support.mjs';
+import { canvasPicture, launchBrowser, loadReferences, openGame, pictureHash, readText, startServer, textOf,
+  waitForPicture, waitForPictureMatching, waitForReading } from './support.mjs';
 
 let server;
 let browser;
@@ -170,8 +170,22 @@ test('a game at noon, from the title screen to the end of the program', async (t
       await page.keyboard.press('x');
       await page.locator('#status', { hasText: 'The game has ended' }).waitFor();
       await waitForPicture(page, [frames['closing-cursor-off-1']]);
-      await page.waitForTimeout(600);  // more than a blink: the cursor blinks no more
-      await waitForPicture(page, [frames['closing-cursor-off-1']], { timeout: 100 });
+      // Every picture the page shows over more than a blink: a length of time to watch, not a
+      // wait for something. The cursor blinks no more.
+      const shown = await page.evaluate(({ hashSource, watched }) => new Promise((resolve) => {
+        const hash = new Function(`return ${hashSource}`)();
+        const canvas = document.getElementById('screen');
+        const keys = new Set();
+        const start = performance.now();
+        const look = () => {
+          const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          keys.add(`${canvas.width}x${canvas.height}:${hash(new Uint32Array(data.buffer))}`);
+          if (performance.now() - start < watched) requestAnimationFrame(look);
+          else resolve([...keys]);
+        };
+        look();
+      }), { hashSource: pictureHash.toString(), watched: 600 });
+      assert.deepEqual(shown, [frames['closing-cursor-off-1'].key]);
     });
 
     assert.deepEqual(problems, []);
@@ -228,10 +242,17 @@ test('the canvas has the keyboard from the start, and a hint shows when it loses
     await page.locator('#screen').click();
     assert.ok(await canvasFocused());
     assert.equal(await status.textContent(), '');
-    // Keys typed while the canvas had no focus went nowhere: the title screen still shows.
+    // The click is a press on the title screen too, which leaves it.
+    await waitForPicture(page, [frames.board]);
+    // Keys typed while the canvas has no focus go nowhere. The game takes keys in order: once
+    // Right has moved the cursor on, a 6 typed before it would show in the first open cell.
     await page.locator('#legend').click();
-    await page.keyboard.press('Space');
-    await waitForPicture(page, [frames['title-prompt-shown'], frames['title-prompt-hidden']]);
+    await page.keyboard.press('6');
+    await page.locator('#screen').focus();
+    await page.keyboard.press('ArrowRight');
+    const picture = await waitForPictureMatching(page, (p) => underlineAt(p, 144)[0] === yellow && p,
+      'the cursor moved by Right');
+    assert.equal(readText(picture, references.glyphs, 7, 11, 1)[0].code, 176, 'the 6 typed without the focus was taken');
   } finally {
     await context.close();
   }
@@ -272,11 +293,11 @@ test('with whole pixels only, the picture is enlarged by the largest whole facto
     for (const [width, height, scale] of [[800, 600, 1], [1400, 1100, 2], [1400, 900, 1], [2100, 1650, 3]]) {
       await page.setViewportSize({ width, height });
       // The page lays the canvas out again on the window's resize event.
-      await page.waitForFunction((w) => document.getElementById('screen').style.width === w, `${640 * scale}px`,
-        { timeout: patience }).catch(() => {});
-      const size = await page.locator('#screen').evaluate((canvas) => [canvas.style.width, canvas.style.height,
-        getComputedStyle(canvas).imageRendering, canvas.width, canvas.height]);
-      assert.deepEqual(size, [`${640 * scale}px`, `${480 * scale}px`, 'pixelated', 640, 480], `${width} x ${height}`);
+      const expected = [`${640 * scale}px`, `${480 * scale}px`, 'pixelated', 640, 480];
+      const size = await waitForReading(page, () => page.locator('#screen').evaluate((canvas) => [canvas.style.width,
+        canvas.style.height, getComputedStyle(canvas).imageRendering, canvas.width, canvas.height]),
+      (seen) => JSON.stringify(seen) !== JSON.stringify(expected) && `${width} x ${height}: ${JSON.stringify(seen)}`);
+      assert.deepEqual(size, expected, `${width} x ${height}`);
     }
   } finally {
     await context.close();
@@ -291,8 +312,10 @@ test('with whole pixels only, a place too small on one side only shrinks the pic
     await page.getByLabel('Whole pixels only').check();
     for (const [width, height] of [[1000, 420], [560, 1000], [1000, 700]]) {
       await page.setViewportSize({ width, height });
-      // The page lays the canvas out again on the window's resize event.
-      const fits = () => page.evaluate(() => {
+      // The page lays the canvas out again on the window's resize event. Waited for whole, not
+      // only for a canvas that fits: the last size's place holds the picture at 1x, and the
+      // smaller canvas of the size before it fits too.
+      const layout = () => page.evaluate(() => {
         const canvas = document.getElementById('screen').getBoundingClientRect();
         const place = document.getElementById('place').getBoundingClientRect();
         return { canvas: canvas.toJSON(), place: place.toJSON(),
@@ -300,16 +323,12 @@ test('with whole pixels only, a place too small on one side only shrinks the pic
             canvas.top >= place.top - 0.5 && canvas.bottom <= place.bottom + 0.5 &&
             Math.abs(canvas.width * 3 - canvas.height * 4) <= 4 };
       });
-      // Wait for the whole expected layout, not only for a canvas that fits: the last size's
-      // place holds the picture at 1x, and the smaller canvas of the size before it fits too.
-      await page.waitForFunction(() => {
-        const canvas = document.getElementById('screen').getBoundingClientRect();
-        const place = document.getElementById('place').getBoundingClientRect();
-        const fitsInside = canvas.right <= place.right + 0.5 && canvas.bottom <= place.bottom + 0.5;
+      const wrong = ({ canvas, place, inside }) => {
         const roomForOne = place.width >= 640 && place.height >= 480;
-        return fitsInside && (roomForOne ? canvas.width === 640 : canvas.width < 640);
-      }, null, { timeout: patience }).catch(() => {});
-      const { canvas, place, inside } = await fits();
+        if (inside && (roomForOne ? canvas.width === 640 : canvas.width < 640)) return null;
+        return `${width} x ${height}: the canvas ${JSON.stringify(canvas)} in its place ${JSON.stringify(place)}`;
+      };
+      const { canvas, place, inside } = await waitForReading(page, layout, wrong);
       assert.ok(inside, `${width} x ${height}: the canvas ${JSON.stringify(canvas)} in its place ${JSON.stringify(place)}`);
       // The place of the last size holds the picture at 1x: whole pixels again.
       if (place.width >= 640 && place.height >= 480) assert.equal(canvas.width, 640, `${width} x ${height}`);

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { devices } from 'playwright-core';
 
-import { canvasPicture, launchBrowser, openGameAs, startServer, waitForAnnouncement, waitForRow } from './support.mjs';
+import { canvasPicture, launchBrowser, openGameAs, startServer, waitForAnnouncement, waitForPictureMatching,
+  waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -57,9 +58,7 @@ function colourAt(picture, x, y) {
 const yellowish = ([r, g, b]) => r >= 128 && g >= 128 && 2 * b < r;
 const markerShown = (picture, [row, column]) => yellowish(colourAt(picture, 8 * column - 4, 16 * row + 2));
 
-// Lets the program take what is queued and draw it.
-const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(() =>
-  requestAnimationFrame(() => requestAnimationFrame(resolve)), 200)));
+const samePicture = (a, b) => a.width === b.width && a.height === b.height && Buffer.from(a.rgba).equals(Buffer.from(b.rgba));
 
 for (const [name, options] of viewports) {
   test(`the game by pointing: ${name}`, async () => {
@@ -76,14 +75,17 @@ for (const [name, options] of viewports) {
       await waitForRow(page, 7, '6 hidden 2 hidden 3 = 23');
       await waitForAnnouncement(page, 'New puzzle.\nRow 1, column 2: hidden');
 
-      // Each open cell: the marker under it, and only there; a digit lands in it.
+      // Each open cell: the marker under it, and only there; a digit lands in it. The words
+      // come with the screen they describe, its picture at the next frame.
+      let typed;
       for (const [index, cell] of openCells.entries()) {
         const [row, column] = cell;
         const where = `Row ${(row - 5) / 2}, column ${(column - 3) / 4}`;
         await press(page, hasTouch, middleOf(row, column));
         await waitForAnnouncement(page, `${where}: hidden`);
-        await settle(page);
-        const picture = await canvasPicture(page);
+        const markedOnlyHere = (p) => openCells.every((other) => markerShown(p, other) === (other === cell));
+        const picture = await waitForPictureMatching(page, (p) => markedOnlyHere(p) && p, `the marker under (${cell}) only`)
+          .catch(() => canvasPicture(page));
         for (const other of openCells) {
           assert.equal(markerShown(picture, other), other === cell,
             `after the press on (${cell}) the marker ${other === cell ? 'is not' : 'is also'} under (${other})`);
@@ -91,19 +93,27 @@ for (const [name, options] of viewports) {
         const digit = String((index % 9) + 1);
         await type(digit);
         await waitForAnnouncement(page, `${where}: typed ${digit}`);
+        typed = await waitForPictureMatching(page, (p) => !samePicture(p, picture) && p, `the ${digit} in (${cell})`);
       }
 
-      // Presses on given cells, totals, the rules box and the legend change nothing.
-      await settle(page);
-      const before = await canvasPicture(page);
+      // Presses on given cells, totals, the rules box and the legend change nothing. The game
+      // takes them in order with the keys: a 4 typed after them lands where the cursor stood,
+      // and the 3 typed after it leaves the board as it was.
+      const before = typed;
       const spokenBefore = await page.textContent('#screen-text');
       for (const point of [middleOf(7, 7), middleOf(11, 15), middleOf(7, 29), middleOf(17, 11), middleOf(22, 16),
         middleOf(29, 40), [600, 300]]) {
         await press(page, hasTouch, point);
       }
-      await settle(page);
-      const after = await canvasPicture(page);
-      assert.ok(Buffer.from(after.rgba).equals(Buffer.from(before.rgba)), 'a press off the open cells changed the picture');
+      await type('4');
+      await waitForAnnouncement(page, 'Row 1, column 2: typed 4').catch((error) => {
+        throw new Error(`a press off the open cells moved the cursor: ${error.message}`);
+      });
+      await waitForPictureMatching(page, (p) => !samePicture(p, before), 'the 4 in (7,11)');
+      await type('3');
+      await waitForAnnouncement(page, 'Row 1, column 2: typed 3');
+      await waitForPictureMatching(page, (p) => samePicture(p, before), 'the board as it was before the presses')
+        .catch(() => assert.fail('a press off the open cells changed the picture'));
       assert.equal(await page.textContent('#screen-text'), spokenBefore);
 
       // The Solution view closes with a press, as with Space; the board stays as it was.
@@ -111,8 +121,11 @@ for (const [name, options] of viewports) {
       await waitForRow(page, 31, 'Solution');
       await press(page, hasTouch, middleOf(9, 7));
       await waitForRow(page, 31, '');
-      await settle(page);
-      assert.ok(markerShown(await canvasPicture(page), [7, 11]), 'the press that closed the view moved the cursor');
+      await waitForAnnouncement(page, 'Solution closed.\nRow 1, column 2: typed 3').catch((error) => {
+        throw new Error(`the press that closed the view moved the cursor: ${error.message}`);
+      });
+      await waitForPictureMatching(page, (p) => markerShown(p, [7, 11]), 'the marker under (7, 11)')
+        .catch(() => assert.fail('the press that closed the view moved the cursor'));
 
       // The closing screen ends with a press.
       await (hasTouch ? page.getByRole('button', { name: 'Quit', exact: true }).tap() : page.keyboard.press('q'));

@@ -119,8 +119,12 @@ test('the live region changes when it says the same words again', async () => {
     await press('p');
     await page.waitForFunction((row) => document.querySelectorAll('#screen-text p')[6].textContent !== row, firstRow,
       { timeout: patience });
-    await page.waitForFunction((before) => document.getElementById('announcement').textContent !== before, first,
-      { timeout: patience }).catch(() => {});
+    // The region changed, and says the same words again.
+    await page.waitForFunction(({ before, words }) => {
+      const region = document.getElementById('announcement');
+      return region.textContent !== before &&
+        [...region.querySelectorAll('p')].map((line) => line.textContent.trim()).join('\n') === words;
+    }, { before: first, words: 'New puzzle.\nRow 1, column 2: hidden' }, { timeout: patience }).catch(() => {});
     assert.notEqual(await rawText(), first, 'the second "New puzzle." left the live region as it was');
     assert.equal(await announcementText(page), 'New puzzle.\nRow 1, column 2: hidden');
     assert.deepEqual(problems, []);

@@ -92,7 +92,7 @@ export const openGame = (browser, server, { width = 1400, height = 1100, ...page
 // ------------------------------------------------------------------ pictures
 
 // FNV-1a over the 32-bit words of RGBA pixels; the same function runs in the page.
-function pictureHash(words) {
+export function pictureHash(words) {
   let hash = 0x811c9dc5;
   for (let i = 0; i < words.length; ++i) hash = Math.imul(hash ^ words[i], 16777619) >>> 0;
   return hash;
@@ -210,6 +210,20 @@ export async function waitForPictureMatching(page, check, what = 'what was expec
     const result = check(await canvasPicture(page));
     if (result) return result;
     if (Date.now() > end) throw new Error(`the canvas never showed ${what}`);
+    await page.waitForTimeout(30);
+  }
+}
+
+// Reads what `read` gives (a layout, a measure of the page) until `problem` finds nothing wrong
+// with it, and returns that reading; on a time-out, throws the last problem found. For what
+// settles a little after the event that brings it, such as a picture drawn at a new layout.
+export async function waitForReading(page, read, problem, timeout = patience) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const reading = await read();
+    const found = problem(reading);
+    if (!found) return reading;
+    if (Date.now() > end) throw new Error(found);
     await page.waitForTimeout(30);
   }
 }
