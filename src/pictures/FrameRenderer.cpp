@@ -1,7 +1,10 @@
 #include "pictures/FrameRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "machine/Font8x16.h"
 
@@ -13,7 +16,20 @@ void renderGraphics(const DisplayMemory& memory, NativeFrame& frame) {
     const std::uint8_t* source = memory.pixels.data();
     std::uint32_t* target = frame.pixels.data();
     const std::size_t count = std::min(frame.pixels.size(), memory.pixels.size());
-    for (std::size_t i = 0; i < count; ++i) target[i] = paletteRgb[source[i] & 0x0F];
+    // Four pixels a step, their indices read as one word (the first in its lowest byte): the
+    // browser page's first frame is rendered by code the browser has not optimised yet, where
+    // each step of a loop costs more than its lookups.
+    static_assert(std::endian::native == std::endian::little);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t indices = 0;
+        std::memcpy(&indices, source + i, sizeof indices);
+        target[i] = paletteRgb[indices & 0x0F];
+        target[i + 1] = paletteRgb[indices >> 8 & 0x0F];
+        target[i + 2] = paletteRgb[indices >> 16 & 0x0F];
+        target[i + 3] = paletteRgb[indices >> 24 & 0x0F];
+    }
+    for (; i < count; ++i) target[i] = paletteRgb[source[i] & 0x0F];
     std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(count), frame.pixels.end(), paletteRgb[0]);
 }
 

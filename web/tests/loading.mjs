@@ -5,7 +5,11 @@
 // Runs in the page before its own scripts. The first picture put on the game's canvas with any
 // pixel not black marks the first frame: its time since the navigation began, and the compressed
 // bytes of every response that had finished by then (the page itself and each file it fetched).
+// `window.crossnumberFirstFrameSeen` is a promise of it, so that the benchmark asks once and
+// waits without polling: a poll would run on the page's main thread while it loads.
 function watchForFirstFrame() {
+  let seen;
+  window.crossnumberFirstFrameSeen = new Promise((resolve) => { seen = resolve; });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   const bytesSoFar = (now) => {
     const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
@@ -22,14 +26,24 @@ function watchForFirstFrame() {
     if (!words.some((word) => (word & 0xffffff) !== 0)) return;
     const now = performance.now();
     window.crossnumberFirstFrame = { milliseconds: now, ...bytesSoFar(now) };
+    seen(window.crossnumberFirstFrame);
   };
 }
 
 // The slow phone link: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
 export const slowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
-const firstFrame = async (page, timeout) =>
-  (await page.waitForFunction(() => window.crossnumberFirstFrame, null, { timeout, polling: 'raf' })).jsonValue();
+const firstFrame = async (page, timeout) => {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no first frame within ${timeout} ms`)), timeout);
+  });
+  try {
+    return await Promise.race([page.evaluate(() => window.crossnumberFirstFrameSeen), late]);
+  } finally {
+    clearTimeout(timer);
+  }
+};
 
 // Loads the page once in a fresh context, behind `link` when given (Chromium's network emulation).
 // Gives the first frame's time in milliseconds since the navigation began and the compressed bytes

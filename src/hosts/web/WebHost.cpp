@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "machine/KeyCodes.h"
@@ -78,6 +81,26 @@ namespace {
 constexpr PlatformTime yieldInterval{16'667};
 
 void sleepMilliseconds(double milliseconds) { crossnumber_sleep(milliseconds); }
+
+// 0x00RRGGBB pixels to the canvas's byte order R, G, B, A (opaque), `to` may be `from`. Two pixels
+// a step: the first frame is converted by code the browser has not optimised yet, where each
+// step of a loop costs more than its arithmetic.
+void toCanvasOrder(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
+    constexpr std::uint64_t green = 0x0000FF000000FF00u;
+    constexpr std::uint64_t blue = 0x000000FF000000FFu;
+    constexpr std::uint64_t opaque = 0xFF000000FF000000u;
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::uint64_t pair = 0;
+        std::memcpy(&pair, from + i, sizeof pair);
+        pair = opaque | (pair & green) | (pair & blue) << 16 | (pair >> 16 & blue);
+        std::memcpy(to + i, &pair, sizeof pair);
+    }
+    for (; i < count; ++i) {
+        const std::uint32_t p = from[i];
+        to[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    }
+}
 
 struct NamedPlace {
     const char* code;  // KeyboardEvent.code
@@ -157,9 +180,13 @@ bool WebHost::showFrame(const NativeFrame& frame) {
     const int width = picture.width;
     const int height = picture.height;
     picture_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    drawPicture(frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
-    // 0x00RRGGBB to the canvas's byte order R, G, B, A.
-    for (std::uint32_t& p : picture_) p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    if (asItIs) {
+        // The frame's own pixels, converted on the way: one pass, not a copy and a conversion.
+        toCanvasOrder(frame.pixels.data(), picture_.data(), picture_.size());
+    } else {
+        drawPicture(frame, PixelTarget{picture_.data(), width, width, height, 0}, picture);
+        toCanvasOrder(picture_.data(), picture_.data(), picture_.size());
+    }
     crossnumber_showPicture(picture_.data(), width, height);
     return true;
 }

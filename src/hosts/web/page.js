@@ -699,8 +699,12 @@
   // ---------------------------------------------------------------- offline
 
   // The service worker keeps the page's files, so that the game starts again without a network.
+  // Registered once the page has loaded: registering costs the main thread a millisecond or
+  // more, which the first frame need not wait for.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
   }
 
   layoutCanvas();
