@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { canvasPicture, launchBrowser, openGameAs, patience, startServer, waitForAnnouncement, waitForPictureMatching,
-  waitForRow } from './support.mjs';
+import { canvasPicture, launchBrowser, openGameAs, patience, startServer, touchScreen, waitForAnnouncement,
+  waitForPictureMatching, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -23,8 +23,6 @@ after(async () => {
   await server?.close();
 });
 
-const phone = (width, height, deviceScaleFactor) => ({ viewport: { width, height }, deviceScaleFactor, isMobile: true,
-  hasTouch: true });
 
 // An open cell's box runs between the middles of the frame lines around it, four text columns
 // (32 pixels) apart across and two text rows (32 pixels) down: 32 x 32 picture pixels.
@@ -81,10 +79,10 @@ const headerBandShown = async (page) => {
 const placeOf = (page) => page.evaluate(() => document.getElementById('place').getBoundingClientRect().toJSON());
 
 for (const [name, options] of [
-  ['360 x 640 portrait', phone(360, 640, 3)],
-  ['360 x 640 landscape', phone(640, 360, 3)],
-  ['412 x 915 portrait', phone(412, 915, 2.625)],
-  ['412 x 915 landscape', phone(915, 412, 2.625)],
+  ['360 x 640 portrait', touchScreen(360, 640, 3)],
+  ['360 x 640 landscape', touchScreen(640, 360, 3)],
+  ['412 x 915 portrait', touchScreen(412, 915, 2.625)],
+  ['412 x 915 landscape', touchScreen(915, 412, 2.625)],
 ]) {
   test(`the board's close-up on a phone, ${name}`, async (t) => {
     const { page, context, problems } = await openGameAs(browser, server, options);
@@ -162,7 +160,7 @@ for (const [name, options] of [
 }
 
 test('the close-up is a setting, remembered, on with a touch screen, and off where the cells are large enough', async () => {
-  const { page, context, problems } = await openGameAs(browser, server, phone(412, 915, 2.625));
+  const { page, context, problems } = await openGameAs(browser, server, touchScreen(412, 915, 2.625));
   try {
     await waitForRow(page, 30, 'Press Any Key...');
     await tapAt(page, [320, 240]);
@@ -210,7 +208,7 @@ test('the close-up is a setting, remembered, on with a touch screen, and off whe
 
 test('the canvas shrinks to a 1 x 1 viewport and grows back', async (t) => {
   for (const [name, options] of [['a desktop', { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 }],
-    ['a phone with its keys', phone(412, 915, 2.625)]]) {
+    ['a phone with its keys', touchScreen(412, 915, 2.625)]]) {
     await t.test(name, async () => {
       const { page, context, problems } = await openGameAs(browser, server, options);
       try {

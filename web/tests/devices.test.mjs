@@ -12,8 +12,8 @@ import zlib from 'node:zlib';
 import { devices } from 'playwright-core';
 
 import { startPageServer } from '../serve.mjs';
-import { launchBrowser, loadReferences, openGameAs, pageFolder, patience, screenTextLines, startServer, waitForAnnouncement,
-  waitForPicture, waitForReading, waitForRow } from './support.mjs';
+import { launchBrowser, loadReferences, openGameAs, pageFolder, patience, screenTextLines, startServer, touchScreen,
+  waitForAnnouncement, waitForPicture, waitForReading, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -28,13 +28,11 @@ after(async () => {
   await server?.close();
 });
 
-const touch = (width, height, deviceScaleFactor = 2) => ({ viewport: { width, height }, deviceScaleFactor, isMobile: true,
-  hasTouch: true });
 const desktop = (width, height, deviceScaleFactor = 1) => ({ viewport: { width, height }, deviceScaleFactor });
 
 const viewports = [
-  ['small phone, portrait', touch(360, 640)],
-  ['small phone, landscape', touch(640, 360)],
+  ['small phone, portrait', touchScreen(360, 640)],
+  ['small phone, landscape', touchScreen(640, 360)],
   ['phone, portrait', devices['Pixel 7']],
   ['phone, landscape', devices['Pixel 7 landscape']],
   ['tablet, portrait', devices['Galaxy Tab S4']],
@@ -144,7 +142,7 @@ test('the on-screen keys can be switched on on a desktop, and whole pixels asked
 });
 
 test('with whole pixels only, a screen too small for 1x still shows the whole picture, scaled down', async () => {
-  const { page, context } = await openGameAs(browser, server, touch(360, 640, 1));
+  const { page, context } = await openGameAs(browser, server, touchScreen(360, 640, 1));
   try {
     await waitForRow(page, 30, 'Press Any Key...');
     await page.getByLabel('Whole pixels only').check();

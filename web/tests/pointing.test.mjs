@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { devices } from 'playwright-core';
 
-import { canvasPicture, launchBrowser, openGameAs, startServer, waitForAnnouncement, waitForPictureMatching,
-  waitForRow } from './support.mjs';
+import { canvasPicture, launchBrowser, openGameAs, startServer, touchScreen, waitForAnnouncement,
+  waitForPictureMatching, waitForRow } from './support.mjs';
 
 let server;
 let browser;
@@ -22,13 +22,11 @@ after(async () => {
   await server?.close();
 });
 
-const touch = (width, height, deviceScaleFactor) => ({ viewport: { width, height }, deviceScaleFactor, isMobile: true,
-  hasTouch: true });
 const mouse = (width, height, deviceScaleFactor) => ({ viewport: { width, height }, deviceScaleFactor });
 
 const viewports = [
   ['phone by touch, 412 x 915 at 2.625', devices['Pixel 7']],
-  ['phone by touch, 390 x 844 at 3', touch(390, 844, 3)],
+  ['phone by touch, 390 x 844 at 3', touchScreen(390, 844, 3)],
   ['laptop by mouse, 1366 x 768 at 1', mouse(1366, 768, 1)],
   ['laptop by mouse, 1280 x 800 at 2', mouse(1280, 800, 2)],
 ];

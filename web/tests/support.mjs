@@ -85,6 +85,10 @@ export async function openGameAs(browser, server, contextOptions, { url, initScr
   return { page, context, problems };
 }
 
+// The context options of a touch screen (a phone or a tablet) of this many CSS pixels.
+export const touchScreen = (width, height, deviceScaleFactor = 2) => ({ viewport: { width, height }, deviceScaleFactor,
+  isMobile: true, hasTouch: true });
+
 // The same in a desktop window of this size, one device pixel to the CSS pixel.
 export const openGame = (browser, server, { width = 1400, height = 1100, ...pageOptions } = {}) =>
   openGameAs(browser, server, { viewport: { width, height }, deviceScaleFactor: 1 }, pageOptions);
