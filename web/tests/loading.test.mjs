@@ -67,8 +67,8 @@ test('the server sends each file in the best encoding the browser accepts, brotl
 
 // The goal for what a first visit sends before the title's first frame: 60 KB of brotli, all
 // files counted (the page, its scripts, its program and the icon the browser asks for). The
-// page reaches 56.9 KB. A slow link pays about 0.1 s for each 20 KB more.
-const firstFrameBudget = 60_000;
+// page reaches 52.0 KB. A slow link pays about 0.1 s for each 20 KB more.
+const firstFrameBudget = 53_000;
 
 test('a first visit costs at most the budget in compressed bytes before the first frame', async (t) => {
   const load = await loadOnce(browser, server.url);
