@@ -2,14 +2,16 @@
 // a fresh browser context (empty cache, service worker blocked), optionally behind an emulated
 // slow link, timed from the navigation to the first picture on the canvas that is not all black.
 
+// The page reports its first frame through a binding of the browser's debugging protocol, so that
+// nothing of the test driver runs in the page while it loads: asking the page (an evaluation)
+// makes the driver compile its own helper script in the page, about 4.5 ms of the page's main
+// thread, and a poll runs there again and again.
+const reportBinding = 'crossnumberReportFirstFrame';
+
 // Runs in the page before its own scripts. The first picture put on the game's canvas with any
 // pixel not black marks the first frame: its time since the navigation began, and the compressed
 // bytes of every response that had finished by then (the page itself and each file it fetched).
-// `window.crossnumberFirstFrameSeen` is a promise of it, so that the benchmark asks once and
-// waits without polling: a poll would run on the page's main thread while it loads.
-function watchForFirstFrame() {
-  let seen;
-  window.crossnumberFirstFrameSeen = new Promise((resolve) => { seen = resolve; });
+function watchForFirstFrame(binding) {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   const bytesSoFar = (now) => {
     const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
@@ -19,31 +21,35 @@ function watchForFirstFrame() {
       files: entries.map((entry) => ({ name: new URL(entry.name).pathname, bytes: entry.encodedBodySize })),
     };
   };
+  let seen = false;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     put.call(this, image, ...rest);
-    if (window.crossnumberFirstFrame || this.canvas.id !== 'screen') return;
+    if (seen || this.canvas.id !== 'screen') return;
     const words = new Uint32Array(image.data.buffer, image.data.byteOffset, image.data.byteLength / 4);
     if (!words.some((word) => (word & 0xffffff) !== 0)) return;
+    seen = true;
     const now = performance.now();
-    window.crossnumberFirstFrame = { milliseconds: now, ...bytesSoFar(now) };
-    seen(window.crossnumberFirstFrame);
+    window[binding](JSON.stringify({ milliseconds: now, ...bytesSoFar(now) }));
   };
 }
 
 // The slow phone link: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
 export const slowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
-const firstFrame = async (page, timeout) => {
-  let timer;
-  const late = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`no first frame within ${timeout} ms`)), timeout);
-  });
-  try {
-    return await Promise.race([page.evaluate(() => window.crossnumberFirstFrameSeen), late]);
-  } finally {
+// The next first frame the page reports on this session, or an error after `timeout` ms.
+const nextFirstFrame = (session, timeout) => new Promise((resolve, reject) => {
+  const timer = setTimeout(() => {
+    session.off('Runtime.bindingCalled', reported);
+    reject(new Error(`no first frame within ${timeout} ms`));
+  }, timeout);
+  function reported(event) {
+    if (event.name !== reportBinding) return;
     clearTimeout(timer);
+    session.off('Runtime.bindingCalled', reported);
+    resolve(JSON.parse(event.payload));
   }
-};
+  session.on('Runtime.bindingCalled', reported);
+});
 
 // Loads the page once in a fresh context, behind `link` when given (Chromium's network emulation).
 // Gives the first frame's time in milliseconds since the navigation began and the compressed bytes
@@ -53,23 +59,27 @@ export async function loadOnce(browser, url, { link, repeat = false, timeout = 6
   const context = await browser.newContext({ serviceWorkers: repeat ? 'allow' : 'block',
     viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
   try {
-    await context.addInitScript(watchForFirstFrame);
+    await context.addInitScript(watchForFirstFrame, reportBinding);
     const page = await context.newPage();
+    const session = await context.newCDPSession(page);
+    await session.send('Runtime.enable');
+    await session.send('Runtime.addBinding', { name: reportBinding });
     if (link) {
-      const session = await context.newCDPSession(page);
       await session.send('Network.enable');
       await session.send('Network.emulateNetworkConditions', { offline: false, ...link });
     }
+    let firstFrame = nextFirstFrame(session, timeout);
     await page.goto(url, { waitUntil: 'commit', timeout });
     if (repeat) {
-      await firstFrame(page, timeout);
+      await firstFrame;
       await page.waitForFunction(async () => {
         await navigator.serviceWorker.ready;
         return navigator.serviceWorker.controller !== null;
       }, null, { timeout });
+      firstFrame = nextFirstFrame(session, timeout);
       await page.goto(url, { waitUntil: 'commit', timeout });
     }
-    return await firstFrame(page, timeout);
+    return await firstFrame;
   } finally {
     await context.close();
   }
