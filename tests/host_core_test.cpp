@@ -164,6 +164,45 @@ TEST(HostCoreWaiting, PresentsOnlyWhatChangedAndAtMostSixtyTimesASecond) {
     EXPECT_EQ(platform.shown, shown);
 }
 
+// A present the window could not show is tried again without a window event, sooner at first
+// and then less often: a passing failure mends itself and a lasting one hardly wakes the program.
+TEST(HostCoreWaiting, TriesAFailedPresentAgainLessAndLessOften) {
+    ScriptedPlatform platform;
+    platform.failingPresents = 3;
+    platform.at(10s, [](HostCore& core) { core.pressKey("k"); });
+    DisplayMemory memory;
+    platform.core.present(memory);
+    (void)platform.core.nextInput(KeyWait::untilInput);
+    ASSERT_EQ(platform.failedAt, (std::vector<PlatformTime>{0ms, 50ms, 150ms}));
+    EXPECT_EQ(platform.shown, 1);
+
+    // Failing for good: about one try every two seconds once the waits have grown.
+    ScriptedPlatform lasting;
+    lasting.failingPresents = 1'000;
+    lasting.at(60s, [](HostCore& core) { core.pressKey("k"); });
+    lasting.core.present(memory);
+    (void)lasting.core.nextInput(KeyWait::untilInput);
+    EXPECT_EQ(lasting.shown, 0);
+    EXPECT_GE(lasting.failedAt.size(), 30U);
+    EXPECT_LE(lasting.failedAt.size(), 40U);
+    EXPECT_EQ(lasting.failedAt.back() - lasting.failedAt[lasting.failedAt.size() - 2], PlatformTime(2s));
+}
+
+// A window event (a resize, an exposure) tries a failed present again at once.
+TEST(HostCoreWaiting, AWindowEventTriesAFailedPresentAtOnce) {
+    ScriptedPlatform platform(true);
+    platform.failingPresents = 5;
+    platform.at(1s, [](HostCore& core) { core.windowChanged(true); });
+    platform.at(5s, [](HostCore& core) { core.pressKey("k"); });
+    DisplayMemory memory;
+    platform.core.present(memory);
+    (void)platform.core.nextInput(KeyWait::untilInput);
+    // Tries at 0, 50, 150, 350 and 750 ms (the next would be at 1550 ms), then at the event.
+    ASSERT_EQ(platform.failedAt.size(), 5U);
+    ASSERT_EQ(platform.frames.size(), 1U);
+    EXPECT_EQ(platform.frames.front().time, PlatformTime(1s));
+}
+
 TEST(HostCommands, AreTheHostsKeysAndNeverTheGames) {
     struct Case {
         const char* name;

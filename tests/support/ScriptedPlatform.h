@@ -21,6 +21,7 @@ struct NothingMore {};
 // A platform with a virtual clock and events scheduled on it, handed to the core as they fall
 // due. It counts its waits, the frames shown and the host commands carried out, and keeps the
 // frames themselves when asked (a frame is a whole picture: only the tests that look at them).
+// Presents can be made to fail.
 class ScriptedPlatform final : public Platform {
 public:
     struct Frame {
@@ -53,6 +54,11 @@ public:
         deliver();
     }
     bool showFrame(const NativeFrame& frame) override {
+        if (failingPresents > 0) {
+            --failingPresents;
+            failedAt.push_back(now_);
+            return false;
+        }
         ++shown;
         if (keepFrames_) frames.push_back({now_, frame.pixels});
         return true;
@@ -75,6 +81,9 @@ public:
     int timedWaits = 0;
     int untimedWaits = 0;
     int shown = 0;
+    // The next presents that fail (the window cannot show the picture), and when each did.
+    int failingPresents = 0;
+    std::vector<PlatformTime> failedAt;
     std::vector<Frame> frames;
     std::vector<HostCommand> carriedOut;
 

@@ -13,6 +13,11 @@ constexpr PlatformTime presentInterval{16'667};
 constexpr PlatformTime closeEnough{500};
 // The closing screen's text cursor is on, then off, for this long each.
 constexpr PlatformTime cursorBlinkPhase{267'000};
+// A failed present is tried again after the first of these, each further failure waiting twice
+// as long up to the last: a passing failure (a window's surface while it changes) mends itself
+// even when no window event follows, and a lasting one costs a wake-up every two seconds.
+constexpr PlatformTime firstPresentRetry{50'000};
+constexpr PlatformTime longestPresentRetry{2'000'000};
 
 bool isLockPlace(int place) {
     return place == keyPlace::numLock || place == keyPlace::capsLock || place == keyPlace::scrollLock;
@@ -39,10 +44,12 @@ void HostCore::noteDisplay(const DisplayMemory& display) {
 }
 
 std::optional<PlatformTime> HostCore::timeUntilPresentDue() const {
-    // After a failed present only a window event brings the next try: no spinning.
-    if (display_ == nullptr || !showPending_ || presentBlocked_ || platform_.pictureHidden()) return std::nullopt;
-    if (!lastShown_) return PlatformTime::zero();
-    return std::max(PlatformTime::zero(), *lastShown_ + presentInterval - platform_.now());
+    if (display_ == nullptr || !showPending_ || platform_.pictureHidden()) return std::nullopt;
+    std::optional<PlatformTime> due;
+    if (retryAt_) due = *retryAt_;
+    else if (lastShown_) due = *lastShown_ + presentInterval;
+    if (!due) return PlatformTime::zero();
+    return std::max(PlatformTime::zero(), *due - platform_.now());
 }
 
 void HostCore::presentIfDue() {
@@ -55,16 +62,22 @@ void HostCore::show() {
     platform_.closeUpOffered(view_.closeUp ? view_.closeUp() : std::nullopt);
     frame_.update(*display_, cursorOn_);
     if (!platform_.showFrame(frame_.frame)) {
-        presentBlocked_ = true;
+        const PlatformTime delay = firstPresentRetry * (1 << std::min(failedPresents_, 6));
+        retryAt_ = platform_.now() + std::min(delay, longestPresentRetry);
+        ++failedPresents_;
         return;
     }
+    retryAt_.reset();
+    failedPresents_ = 0;
     lastShown_ = platform_.now();
     showPending_ = false;
 }
 
 void HostCore::windowChanged(bool repaint) {
     ++eventsHandled_;
-    presentBlocked_ = false;
+    // The window has changed: a present that failed is worth trying again at once.
+    retryAt_.reset();
+    failedPresents_ = 0;
     if (repaint) showPending_ = true;
 }
 

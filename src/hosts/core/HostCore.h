@@ -170,7 +170,9 @@ private:
     CachedFrame frame_;
     bool cursorOn_ = false;
     bool showPending_ = true;
-    bool presentBlocked_ = false;
+    // After a failed present: when to try again, and the failures in a row so far.
+    std::optional<PlatformTime> retryAt_;
+    int failedPresents_ = 0;
     std::optional<PlatformTime> lastShown_;
     DrawnPicture drawn_;
 
