@@ -87,10 +87,15 @@ test('a reload shows the screen the player left from its first frame: pixels, sc
       await waitForPicture(page, [frames['closing-cursor-on-2'], frames['closing-cursor-off-2']]);
       await page.keyboard.press('x');
       await page.locator('#status', { hasText: 'The game has ended' }).waitFor();
-    }, ['closing-cursor-off-2'], ['closing-cursor-on-2', 'closing-cursor-off-2']],
+    }, ['closing-cursor-off-2'], ['closing-cursor-on-2', 'closing-cursor-off-2'], async (page) => {
+      // Ended as the player left it, not waiting for the closing screen's key again.
+      await page.locator('#status', { hasText: 'The game has ended' }).waitFor();
+      await page.locator('#again').waitFor({ state: 'visible' });
+      assert.equal(await page.evaluate(() => document.body.classList.contains('closing')), false);
+    }],
   ];
   // (After the end the first frame may show the closing screen's cursor in either phase.)
-  for (const [name, reach, shown, firstShown = shown] of states) {
+  for (const [name, reach, shown, firstShown = shown, afterReload] of states) {
     await t.test(name, async () => {
       const { page, context, problems } = await openPlay();
       try {
@@ -107,6 +112,7 @@ test('a reload shows the screen the player left from its first frame: pixels, sc
         assert.ok(firstShown.map((frame) => frames[frame].key).includes(first), `${name}: the first frame was ${first}`);
         assert.deepEqual(await screenTextLines(page), text);
         assert.equal(await puzzleName(page), id);
+        if (afterReload) await afterReload(page);
         assert.deepEqual(problems, []);
       } finally {
         await context.close();

@@ -35,6 +35,12 @@
   let running = false;
   let ended = false;
 
+  // A kept game that had ended replays to its closing screen, which the player had already
+  // ended: the page ends it again, so that a reload shows the game as the player left it. The
+  // replay comes before any input of the player's; a closing screen held after one is the
+  // player's to end.
+  let endWhenHeld = false;
+
   const wake = () => {
     if (program?.crossnumberWake) program.crossnumberWake();
   };
@@ -171,6 +177,7 @@
   };
   const pressOnScreenKey = (button) => {
     if (!running || button.dataset.code === undefined) return;
+    endWhenHeld = false;
     program._crossnumber_pressKey(Number(button.dataset.code), Number(button.dataset.scan || 0));
     wake();
   };
@@ -226,6 +233,7 @@
   const onKeyDown = (event) => {
     // Keys with the Meta (Command, Windows) key are the browser's and the desktop's.
     if (!running || event.metaKey || event.isComposing || event.keyCode === 229) return;
+    endWhenHeld = false;
     const place = places[event.code] || 0;
     const letter = /^[a-zA-Z]$/.test(event.key) ? event.key.toLowerCase().charCodeAt(0) - 97 : -1;
     const characters = Array.from(event.key);
@@ -269,6 +277,7 @@
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
+    endWhenHeld = false;
     program._crossnumber_pointerPress(event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height);
     wake();
   });
@@ -287,6 +296,16 @@
 
   // The closing screen stays until a key or a tap: the line beside the picture says so.
   hooks.crossnumberFinalScreenHeld = () => {
+    if (endWhenHeld) {
+      endWhenHeld = false;
+      // Once the program waits for the key: a press made while the closing screen shows.
+      queueMicrotask(() => {
+        if (!running) return;
+        program._crossnumber_pressKey(32, 0);
+        wake();
+      });
+      return;
+    }
     document.body.classList.add('closing');
     status.className = 'closing';
     status.textContent = 'Tap or press any key to end the game.';
@@ -445,6 +464,7 @@
   const startProgram = (args = []) => {
     stopProgram();
     ended = false;
+    endWhenHeld = false;
     startedArguments = args;
     document.body.classList.remove('closing', 'ended');
     status.textContent = '';
@@ -521,6 +541,7 @@
     if (game.journal !== '') {
       askedDaily = { daily: game.daily, date: game.date };
       play(game, ['--journal', game.journal]);
+      endWhenHeld = game.ended;
     } else {
       play(keeping.blankGame(), []);
     }
