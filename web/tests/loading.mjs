@@ -4,8 +4,8 @@
 
 // The page reports its first frame through a binding of the browser's debugging protocol, so that
 // nothing of the test driver runs in the page while it loads: asking the page (an evaluation)
-// makes the driver compile its own helper script in the page, about 4.5 ms of the page's main
-// thread, and a poll runs there again and again.
+// makes the driver compile and run its own helper script in the page, about 4 ms of the page's
+// main thread, and a poll runs there again and again.
 const reportBinding = 'crossnumberReportFirstFrame';
 
 // Runs in the page before its own scripts. The first picture put on the game's canvas with any
@@ -36,20 +36,26 @@ function watchForFirstFrame(binding) {
 // The slow phone link: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
 export const slowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
-// The next first frame the page reports on this session, or an error after `timeout` ms.
-const nextFirstFrame = (session, timeout) => new Promise((resolve, reject) => {
-  const timer = setTimeout(() => {
-    session.off('Runtime.bindingCalled', reported);
-    reject(new Error(`no first frame within ${timeout} ms`));
-  }, timeout);
-  function reported(event) {
-    if (event.name !== reportBinding) return;
-    clearTimeout(timer);
-    session.off('Runtime.bindingCalled', reported);
-    resolve(JSON.parse(event.payload));
-  }
-  session.on('Runtime.bindingCalled', reported);
-});
+// The next first frame the page reports on this session, or an error after `timeout` ms. Made
+// before the navigation that brings it; should that navigation fail, its error is the one
+// reported, not this one's later timeout.
+const nextFirstFrame = (session, timeout) => {
+  const frame = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      session.off('Runtime.bindingCalled', reported);
+      reject(new Error(`no first frame within ${timeout} ms`));
+    }, timeout);
+    function reported(event) {
+      if (event.name !== reportBinding) return;
+      clearTimeout(timer);
+      session.off('Runtime.bindingCalled', reported);
+      resolve(JSON.parse(event.payload));
+    }
+    session.on('Runtime.bindingCalled', reported);
+  });
+  frame.catch(() => {});
+  return frame;
+};
 
 // Loads the page once in a fresh context, behind `link` when given (Chromium's network emulation).
 // Gives the first frame's time in milliseconds since the navigation began and the compressed bytes
